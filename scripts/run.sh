@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs the packages, builds the program and starts it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/release"
+
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTK_BUILD_TESTS=OFF
+cmake --build "$build" -j "$(nproc)"
+
+if [ -x "$build/app/TarvelKivra" ]; then
+  exec "$build/app/TarvelKivra" "$@"
+fi
+echo "The program itself is not built yet; see README.md, 'What is built so far'."

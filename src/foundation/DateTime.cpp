@@ -1,0 +1,162 @@
+#include "foundation/DateTime.h"
+
+#include <QDate>
+#include <QTime>
+#include <cmath>
+#include <mutex>
+
+#include "foundation/Exceptions.h"
+
+namespace {
+
+const QDate& Epoch() {
+  static const QDate epoch(1899, 12, 30);
+  return epoch;
+}
+
+std::mutex& ClockLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::function<TDateTime()>& Clock() {
+  static std::function<TDateTime()> clock;
+  return clock;
+}
+
+std::int64_t FloorDiv(std::int64_t A, std::int64_t B) {
+  std::int64_t q = A / B;
+  if ((A % B != 0) && ((A < 0) != (B < 0))) --q;
+  return q;
+}
+
+}  // namespace
+
+TDateTime TDateTime::Now() {
+  {
+    std::lock_guard guard(ClockLock());
+    if (Clock()) return Clock()();
+  }
+  return FromQDateTime(QDateTime::currentDateTime());
+}
+
+void TDateTime::SetClock(std::function<TDateTime()> AClock) {
+  std::lock_guard guard(ClockLock());
+  Clock() = std::move(AClock);
+}
+
+bool TDateTime::TryEncode(int AYear, int AMonth, int ADay, int AHour, int AMin, int ASec,
+                          int AMSec, TDateTime& AResult) {
+  if (AYear < 1 || AYear > 9999) return false;
+  const QDate date(AYear, AMonth, ADay);
+  if (!date.isValid()) return false;
+  if (AHour < 0 || AHour > 23 || AMin < 0 || AMin > 59 || ASec < 0 || ASec > 59 || AMSec < 0 ||
+      AMSec > 999)
+    return false;
+  const std::int64_t day = Epoch().daysTo(date);
+  const std::int64_t msOfDay = ((AHour * 60LL + AMin) * 60LL + ASec) * 1000LL + AMSec;
+  AResult = FromMilliseconds(day * MSecsPerDay + msOfDay);
+  return true;
+}
+
+TDateTime TDateTime::Encode(int AYear, int AMonth, int ADay, int AHour, int AMin, int ASec,
+                            int AMSec) {
+  TDateTime result;
+  if (!TryEncode(AYear, AMonth, ADay, AHour, AMin, ASec, AMSec, result))
+    throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+  return result;
+}
+
+std::int64_t TDateTime::ToMilliseconds() const {
+  const double whole = std::trunc(FValue);
+  const auto day = static_cast<std::int64_t>(whole);
+  const auto ms = static_cast<std::int64_t>(std::llround(std::fabs(FValue - whole) * MSecsPerDay));
+  return day * MSecsPerDay + ms;
+}
+
+TDateTime TDateTime::FromMilliseconds(std::int64_t AMilliseconds) {
+  const std::int64_t day = FloorDiv(AMilliseconds, MSecsPerDay);
+  const std::int64_t ms = AMilliseconds - day * MSecsPerDay;
+  const double fraction = static_cast<double>(ms) / MSecsPerDay;
+  return TDateTime(day >= 0 ? day + fraction : day - fraction);
+}
+
+void TDateTime::Decode(int& AYear, int& AMonth, int& ADay, int& AHour, int& AMin, int& ASec,
+                       int& AMSec) const {
+  const std::int64_t total = ToMilliseconds();
+  const std::int64_t day = FloorDiv(total, MSecsPerDay);
+  std::int64_t ms = total - day * MSecsPerDay;
+  const QDate date = Epoch().addDays(day);
+  AYear = date.year();
+  AMonth = date.month();
+  ADay = date.day();
+  AMSec = static_cast<int>(ms % 1000);
+  ms /= 1000;
+  ASec = static_cast<int>(ms % 60);
+  ms /= 60;
+  AMin = static_cast<int>(ms % 60);
+  AHour = static_cast<int>(ms / 60);
+}
+
+int TDateTime::Year() const {
+  int y, m, d, h, n, s, z;
+  Decode(y, m, d, h, n, s, z);
+  return y;
+}
+
+int TDateTime::Month() const {
+  int y, m, d, h, n, s, z;
+  Decode(y, m, d, h, n, s, z);
+  return m;
+}
+
+int TDateTime::Day() const {
+  int y, m, d, h, n, s, z;
+  Decode(y, m, d, h, n, s, z);
+  return d;
+}
+
+int TDateTime::DayOfWeek() const {
+  const std::int64_t day = FloorDiv(ToMilliseconds(), MSecsPerDay);
+  // Day 0 (1899-12-30) was a Saturday.
+  return static_cast<int>(((day % 7) + 7 + 6) % 7) + 1;
+}
+
+TDateTime TDateTime::DateOf() const {
+  return FromMilliseconds(FloorDiv(ToMilliseconds(), MSecsPerDay) * MSecsPerDay);
+}
+
+TDateTime TDateTime::TimeOf() const {
+  const std::int64_t total = ToMilliseconds();
+  return FromMilliseconds(total - FloorDiv(total, MSecsPerDay) * MSecsPerDay);
+}
+
+TDateTime TDateTime::EndOfDay() const {
+  return FromMilliseconds(DateOf().ToMilliseconds() + MSecsPerDay - 1);
+}
+
+TDateTime TDateTime::AddDays(double ADays) const {
+  return AddMilliseconds(std::llround(ADays * MSecsPerDay));
+}
+
+TDateTime TDateTime::AddMilliseconds(std::int64_t AMilliseconds) const {
+  return FromMilliseconds(ToMilliseconds() + AMilliseconds);
+}
+
+QDateTime TDateTime::ToQDateTime() const {
+  int y, m, d, h, n, s, z;
+  Decode(y, m, d, h, n, s, z);
+  return QDateTime(QDate(y, m, d), QTime(h, n, s, z));
+}
+
+TDateTime TDateTime::FromQDateTime(const QDateTime& AValue) {
+  const QDate date = AValue.date();
+  const QTime time = AValue.time();
+  return FromMilliseconds(Epoch().daysTo(date) * MSecsPerDay + time.msecsSinceStartOfDay());
+}
+
+TFixedClock::TFixedClock(TDateTime ANow) : FNow(ANow.Value()) {
+  TDateTime::SetClock([this] { return TDateTime(FNow.load()); });
+}
+
+TFixedClock::~TFixedClock() { TDateTime::SetClock({}); }
