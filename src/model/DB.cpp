@@ -1,0 +1,403 @@
+#include "model/DB.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <optional>
+
+#include "foundation/Format.h"
+#include "foundation/Log.h"
+#include "foundation/Services.h"
+#include "foundation/TextDate.h"
+#include "model/DBUtils.h"
+#include "model/DataFolder.h"
+#include "model/GlucoseCommon.h"
+#include "model/I18n.h"
+#include "model/I18nCommon.h"
+#include "model/Preference.h"
+
+namespace {
+
+TDB*& Current() {
+  static TDB* current = nullptr;
+  return current;
+}
+
+struct TUpgrade {
+  const char* Table;
+  const char* Column;
+  const char* Type;
+};
+
+// The columns later versions added, in the order they came.
+constexpr TUpgrade Upgrades[] = {
+    {"users", "phonenumber", "TEXT"},         // AddUserPhoneFieldtoUserTable
+    {"devices", "serialNo", "TEXT"},          // AddSerialNoFieldToDevicesTable
+    {"option", "usersSortBy", "INTEGER"},     // AddUserListSortFieldToOptionTable
+    {"option", "ExportKind", "INTEGER"},      // AddExportKindFieldToOptionTable
+    {"option", "ExportJpegQuality", "INTEGER"},  // AddExportJpegQualityFieldToOptionTable
+    {"option", "HeadSettings", "TEXT"},       // AddHeadSettingsFieldToOptionTable
+    {"option", "FootSettings", "TEXT"},       // AddFootSettingsFieldToOptionTable
+    {"option", "PDFSettings", "TEXT"},        // AddPDFSettingsFiledToOptionTable
+    {"option", "ChartSettings", "TEXT"},      // AddChartSettingsFieldToOptionTable
+};
+
+QString FileLabel(const QString& APath) { return QDir::toNativeSeparators(APath); }
+
+// A reading as the multiset of a device counts it: the moment of its date (or the text itself
+// when it is no date), its value and its event.
+QString ReadingKey(const QString& ADate, int AValue, int AEvent) {
+  TDateTime date;
+  const QString when = TryIsoStrToDateTime(ADate, date) ? QString::number(date.ToMilliseconds())
+                                                        : QStringLiteral("t:") + ADate;
+  return when + QLatin1Char('|') + QString::number(AValue) + QLatin1Char('|') + QString::number(AEvent);
+}
+
+QString DayText(TDateTime ADate) { return DateTimeToIsoStr(ADate).left(10); }
+
+}  // namespace
+
+TDB& DB() {
+  if (!Current()) throw Exception(QStringLiteral("The database service is used before it was created"));
+  return *Current();
+}
+
+TDB::TDB(const QString& AFolder) : FFolder(QDir(AFolder).absolutePath()) {
+  FormCreate();
+  Current() = this;
+}
+
+TDB::~TDB() {
+  if (Current() == this) Current() = nullptr;
+}
+
+void TDB::FormCreate() {
+  LogFileDelete();
+  FConfig = TPersistenceConfig::Load(FFolder);
+  TMapping::Load(FFolder);
+  CheckTables(false);
+  Upgrade();
+  CheckTables(true);
+  FOption = Load<TOption>(1, false);
+  if (!FOption) DefaultOption();
+  FOption->SetKeyText(PasswordKeyText(FFolder));
+  if (FOption->ExportJpegQuality() == 0) FOption->SetExportJpegQuality(90);
+  ServiceClassList().Get<TPreferencePDF>().Update(FOption->PDFSettings());
+  ServiceClassList().Get<TPreferenceChart>().Update(FOption->ChartSettings());
+}
+
+// Before the upgrades only the tables are checked, so a file that is not ours is never altered;
+// afterwards every mapped column must be there too.
+void TDB::CheckTables(bool AColumnsToo) const {
+  const std::shared_ptr<const TMapping> mapping = TMapping::Load(FFolder);
+  TSqliteDatabase db(FConfig.DatabaseFile, FConfig.BusyTimeoutMs);
+  TSqliteStatement tables(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+  TSqliteStatement columns(db, QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"));
+  for (const auto& [name, map] : mapping->Classes()) {
+    tables.Bind(1, map.Table);
+    tables.Step();
+    const bool present = tables.ColumnInt64(0) > 0;
+    tables.Reset();
+    if (!present)
+      throw EDatabaseError(QStringLiteral("Database file \"%1\" has no table \"%2\" (db.mapping stores %3 there); "
+                                          "it is not a database of this program")
+                               .arg(FileLabel(FConfig.DatabaseFile), map.Table, name));
+    if (!AColumnsToo) continue;
+    std::vector<const TFieldMap*> fields{&map.Id};
+    for (const TFieldMap& field : map.Fields) fields.push_back(&field);
+    for (const TFieldMap* field : fields) {
+      columns.Bind(1, map.Table);
+      columns.Bind(2, field->Column);
+      columns.Step();
+      const bool has = columns.ColumnInt64(0) > 0;
+      columns.Reset();
+      if (!has)
+        throw EDatabaseError(QStringLiteral("Database file \"%1\": table \"%2\" has no column \"%3\" "
+                                            "(db.mapping stores %4.%5 there)")
+                                 .arg(FileLabel(FConfig.DatabaseFile), map.Table, field->Column, name,
+                                      field->Attr->Name));
+    }
+  }
+}
+
+void TDB::Upgrade() const {
+  const QString& file = FConfig.DatabaseFile;
+  for (const TUpgrade& u : Upgrades)
+    if (!TSqlLiteUtil::ColumnExists(file, QLatin1String(u.Table), QLatin1String(u.Column), FConfig.BusyTimeoutMs))
+      TSqlLiteUtil::ColumnAdd(file, QLatin1String(u.Table), QLatin1String(u.Column), QLatin1String(u.Type), true,
+                              FConfig.BusyTimeoutMs);
+  // The indexes that keep user loads and the download check fast on files made before them.
+  const std::shared_ptr<const TMapping> mapping = TMapping::Load(FFolder);
+  const TClassMap& readings = mapping->Of(TGlucose::Info());
+  const TClassMap& devices = mapping->Of(TDevice::Info());
+  const auto column = [](const TClassMap& AMap, const char* AAttr) {
+    return QuoteIdentifier(AMap.Field(QLatin1String(AAttr))->Column);
+  };
+  TSqliteDatabase db(file, FConfig.BusyTimeoutMs);
+  const QString table = QuoteIdentifier(readings.Table);
+  db.Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [tk_glucoses_userId] ON %1 (%2)")
+              .arg(table, column(readings, "UserID")));
+  db.Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [tk_glucoses_deviceId_date] ON %1 (%2, %3)")
+              .arg(table, column(readings, "DeviceID"), column(readings, "Date")));
+  db.Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [tk_devices_deviceIdCode] ON %1 (%2)")
+              .arg(QuoteIdentifier(devices.Table), column(devices, "DeviceIDCode")));
+}
+
+void TDB::DefaultOption() {
+  FOption = std::make_unique<TOption>();
+  FOption->SetPasswordUse(0);
+  FOption->SetGlucoseUnit(TGlucoseUnitHelper::CreateFromI18nCode(Ti18n::SystemI18nLocalCode()));
+  FOption->SetGlucoseCntPerPeriod(7);
+  FOption->SetHypo(70);
+  FOption->SetHyper(200);
+  FOption->SetLanguage(Ti18n::SystemI18nLocalCode());
+  FOption->SetDateFormat(TDateFormatHelper::CreateFromI18nCode(Ti18n::SystemI18nLocalCode()));
+  FOption->SetTimeFormat(TTimeFormatHelper::CreateI18nCode(Ti18n::SystemI18nLocalCode()));
+  FOption->SetExportKind(0);
+  FOption->SetExportJpegQuality(90);
+}
+
+bool TDB::DeviceExists(const QString& AIDCode, std::unique_ptr<TDevice>& ADevice) {
+  TObjectList<TDevice> rows =
+      Read([&](TSession& S) { return S.LoadList<TDevice>(false, QStringLiteral("DeviceIDCode"), AIDCode); });
+  if (rows.size() > 1) throw EMappingError(QStringLiteral("Not expected multiple result rows "));
+  ADevice = rows.empty() ? nullptr : std::move(rows.front());
+  return ADevice != nullptr;
+}
+
+bool TDB::DeviceUserExists(TDevice* ADevice) {
+  if (!ADevice) return false;
+  TSession session(FFolder);
+  if (session.Load<TUser>(ADevice->UserID(), false)) return true;
+  const TdormObjectStatus status = ADevice->ObjStatus();
+  session.OnRollback([ADevice, status] { ADevice->SetObjStatus(status); });
+  ADevice->SetObjStatus(TdormObjectStatus::osDeleted);
+  session.Persist(*ADevice);
+  session.Commit();
+  return false;
+}
+
+int TDB::LastestIdxFromGlucosePacket(const TDevice* ADevice, const IMeasurementList& APackets) const {
+  const int c = APackets.GetCount();
+  if (c == 0 || !ADevice || ADevice->LastValueCount() == 0) return 0;
+  struct TItem {
+    TLastValue Value;
+    TDateTime Date;
+  };
+  std::vector<TItem> run;
+  for (int i = 0; i < ADevice->LastValueCount(); ++i) {
+    TItem item{ADevice->LastValue(i), {}};
+    if (TryLastValueDate(item.Value, item.Date))
+      run.push_back(item);
+    else
+      Log().Msg(QStringLiteral("LastValues item %1 of device %2 is not a date; it is skipped").arg(i).arg(ADevice->ID()));
+  }
+  const int n = static_cast<int>(run.size());
+  if (n == 0) return 0;
+  const QString date = QStringLiteral("Date");
+  for (int k = c - 1; k >= 0; --k) {
+    if (APackets.GetDatas(k).GetDateTime(date) != run[0].Date) continue;
+    bool matches = true;
+    for (int i = 0; i < n && k + i <= c - 1 && matches; ++i) {
+      const TStringList& p = APackets.GetDatas(k + i);
+      matches = p.GetDateTime(date) == run[i].Date && p.GetInteger(QStringLiteral("Value")) == run[i].Value.Value &&
+                p.GetInteger(QStringLiteral("Event")) == run[i].Value.Event;
+    }
+    if (matches) return k + n;
+  }
+  return 0;
+}
+
+namespace {
+
+// The indexes of the download's readings that the device does not hold yet: the multiset of
+// the download less the multiset of the device's stored readings over the download's days.
+std::vector<int> NewReadings(TSession& ASession, const TDevice& ADevice, const IMeasurementList& APackets) {
+  const TClassMap& map = ASession.Mapping().Of(TGlucose::Info());
+  const auto column = [&map](const char* AAttr) { return QuoteIdentifier(map.Field(QLatin1String(AAttr))->Column); };
+  const QString select = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?1 AND ")
+                             .arg(column("Date"), column("Value"), column("Event"), QuoteIdentifier(map.Table),
+                                  column("DeviceID"));
+  const int c = APackets.GetCount();
+  const QString dateKey = QStringLiteral("Date");
+  std::optional<TDateTime> first, last;
+  QStringList undated;
+  for (int i = 0; i < c; ++i) {
+    const QString text = APackets.GetDatas(i).GetString(dateKey);
+    TDateTime date;
+    if (!TryIsoStrToDateTime(text, date)) {
+      undated << text;
+      continue;
+    }
+    if (!first || date < *first) first = date;
+    if (!last || date > *last) last = date;
+  }
+  QHash<QString, int> held;
+  const auto collect = [&](TSqliteStatement& AStatement) {
+    while (AStatement.Step())
+      ++held[ReadingKey(AStatement.ColumnText(0), static_cast<int>(AStatement.ColumnInt64(1)),
+                        static_cast<int>(AStatement.ColumnInt64(2)))];
+    AStatement.Reset();
+  };
+  // Stored date texts begin "YYYY-MM-DD" whatever their time separators, so a day range of the
+  // texts holds every stored reading of those days.
+  if (first) {
+    TSqliteStatement range(ASession.Database(), select + QStringLiteral("%1 >= ?2 AND %1 < ?3").arg(column("Date")));
+    range.Bind(1, static_cast<std::int64_t>(ADevice.ID()));
+    range.Bind(2, DayText(*first));
+    range.Bind(3, DayText(last->DateOf().AddDays(1)));
+    collect(range);
+  }
+  undated.removeDuplicates();
+  for (const QString& text : undated) {
+    TSqliteStatement exact(ASession.Database(), select + QStringLiteral("%1 = ?2").arg(column("Date")));
+    exact.Bind(1, static_cast<std::int64_t>(ADevice.ID()));
+    exact.Bind(2, text);
+    collect(exact);
+  }
+  std::vector<int> fresh;
+  fresh.reserve(static_cast<std::size_t>(c));
+  for (int i = 0; i < c; ++i) {
+    if (!held.isEmpty()) {
+      const TStringList& p = APackets.GetDatas(i);
+      const auto it = held.find(ReadingKey(p.GetString(dateKey), p.GetInteger(QStringLiteral("Value")),
+                                           p.GetInteger(QStringLiteral("Event"))));
+      if (it != held.end() && it.value() > 0) {
+        --it.value();
+        continue;
+      }
+    }
+    fresh.push_back(i);
+  }
+  return fresh;
+}
+
+}  // namespace
+
+bool TDB::DevicePacketSync(TDevice& ADevice, const IMeasurementList& APackets) {
+  if (ADevice.UserID() <= 0) return false;
+  TObjectList<TGlucose> rows;  // outlives the session, which may restore their marks
+  TSession session(FFolder);
+  session.OnRollback([&ADevice, lastValues = ADevice.LastValues(), syncDate = ADevice.SyncDate(),
+                      status = ADevice.ObjStatus()] {
+    ADevice.SetLastValues(lastValues);
+    ADevice.SetSyncDate(syncDate);
+    ADevice.SetObjStatus(status);
+  });
+  // Readings carry the device's key, so a device never stored gets its key first.
+  if (ADevice.ID() == session.Config().NullKeyValue) {
+    ADevice.SetObjStatus(TdormObjectStatus::osDirty);
+    session.Persist(ADevice);
+  }
+  const int remembered = LastestIdxFromGlucosePacket(&ADevice, APackets);
+  const std::vector<int> fresh = NewReadings(session, ADevice, APackets);
+  const auto before = std::count_if(fresh.begin(), fresh.end(), [remembered](int I) { return I < remembered; });
+  const auto after = static_cast<long>(fresh.size()) - before;
+  const long heldAfter = std::max(0, APackets.GetCount() - remembered) - after;
+  if (before > 0 || heldAfter > 0)
+    Log().Msg(Format(QStringLiteral("DevicePacketSync: %d new readings lie before the remembered run, "
+                                    "%d readings after it were stored already"),
+                     {static_cast<long long>(before), static_cast<long long>(heldAfter)}));
+  rows.reserve(fresh.size());
+  for (const int i : fresh) {
+    rows.push_back(std::make_unique<TGlucose>(ADevice, APackets.GetDatas(i)));
+    rows.back()->SetObjStatus(TdormObjectStatus::osDirty);
+  }
+  session.Persist(rows);
+  ADevice.SetLastValues(APackets.LastValues());
+  ADevice.SetSyncDate(DateTimeToIsoStr(TDateTime::Now()));
+  ADevice.SetObjStatus(TdormObjectStatus::osDirty);
+  session.Persist(ADevice);
+  session.Commit();
+  return true;
+}
+
+void TDB::Update(TDBModel& AValue) {
+  TSession session(FFolder);
+  const TdormObjectStatus status = AValue.ObjStatus();
+  session.OnRollback([&AValue, status] { AValue.SetObjStatus(status); });
+  AValue.SetObjStatus(TdormObjectStatus::osDirty);
+  session.Persist(AValue);
+  session.Commit();
+}
+
+void TDB::Delete(TDBModel& AValue) {
+  TSession session(FFolder);
+  const TdormObjectStatus status = AValue.ObjStatus();
+  session.OnRollback([&AValue, status] { AValue.SetObjStatus(status); });
+  AValue.SetObjStatus(TdormObjectStatus::osDeleted);
+  session.Persist(AValue);
+  session.Commit();
+}
+
+void TDB::UserUpdate(TUser& AUser) {
+  TSession session(FFolder);
+  const TdormObjectStatus status = AUser.ObjStatus();
+  session.OnRollback([&AUser, status] { AUser.SetObjStatus(status); });
+  for (auto& device : AUser.Devices()) {
+    session.OnRollback([d = device.get(), s = device->ObjStatus()] { d->SetObjStatus(s); });
+    device->SetObjStatus(TdormObjectStatus::osDirty);
+  }
+  AUser.SetObjStatus(TdormObjectStatus::osDirty);
+  session.Persist(AUser);
+  session.Commit();
+}
+
+void TDB::UserDelete(int AUserID) {
+  TSession session(FFolder);
+  std::unique_ptr<TUser> user = session.Load<TUser>(AUserID, false);
+  if (!user) return;
+  TObjectList<TGlucose> readings = session.LoadList<TGlucose>(false, QStringLiteral("UserID"), AUserID);
+  TObjectList<TDevice> devices = session.LoadList<TDevice>(false, QStringLiteral("UserID"), AUserID);
+  for (auto& device : devices) device->SetObjStatus(TdormObjectStatus::osDeleted);
+  session.Persist(devices);
+  for (auto& reading : readings) reading->SetObjStatus(TdormObjectStatus::osDeleted);
+  session.Persist(readings);
+  user->SetObjStatus(TdormObjectStatus::osDeleted);
+  session.Persist(*user);
+  session.Commit();
+}
+
+void TDB::OptionUpdate() {
+  if (FOption->ID() != 0) {
+    Update(*FOption);
+    return;
+  }
+  TSession session(FFolder);
+  session.InsertWithKey(*FOption, 1);
+  session.Commit();
+}
+
+void TDB::UserGlucoseSort(TObjectList<TGlucose>& AList) {
+  struct TKey {
+    bool Dated;
+    std::int64_t Moment;
+  };
+  std::vector<std::pair<TKey, std::unique_ptr<TGlucose>>> keyed;
+  keyed.reserve(AList.size());
+  for (auto& reading : AList) {
+    TDateTime date;
+    const bool dated = TryIsoStrToDateTime(reading->Date(), date);
+    keyed.emplace_back(TKey{dated, dated ? date.ToMilliseconds() : 0}, std::move(reading));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& A, const auto& B) {
+    if (A.first.Dated != B.first.Dated) return A.first.Dated;
+    if (!A.first.Dated) return A.second->Date() < B.second->Date();
+    return A.first.Moment < B.first.Moment;
+  });
+  for (std::size_t i = 0; i < keyed.size(); ++i) AList[i] = std::move(keyed[i].second);
+}
+
+void TDB::LogFileDelete() {
+  const QDir folder(FFolder);
+  const QStringList names =
+      folder.entryList({QLatin1String(ProgramLogFilePrefix) + QLatin1Char('*') + QLatin1String(ProgramLogFileSuffix)},
+                       QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+  for (const QString& name : names) {
+    QFile file(folder.filePath(name));
+    if (file.exists() && !file.remove())
+      Log().Error(QStringLiteral("The log file \"%1\" cannot be deleted: %2").arg(name, file.errorString()));
+  }
+}

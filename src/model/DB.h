@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <type_traits>
+
+#include "foundation/Object.h"
+#include "model/DBRecords.h"
+#include "model/Mapping.h"
+#include "model/MeasurementList.h"
+
+// The program's log files in the data folder ("TarvelKivra.log", "TarvelKivra.1.log", ...); the
+// database service deletes these at start and nothing else.
+inline constexpr char ProgramLogFilePrefix[] = "TarvelKivra";
+inline constexpr char ProgramLogFileSuffix[] = ".log";
+
+// The only part of the program that talks to the database. Each operation runs in a session of
+// its own with one transaction: it commits when the operation succeeds and rolls back when it
+// fails, so nothing half-written stays.
+class TDB : public TObject {
+ public:
+  // Works in AFolder (the data folder): "db.conf", "db.mapping" and the database they name.
+  // Deletes the program's log files, brings the schema up to date, loads the option row or its
+  // defaults and hands the preference texts to the registered preference objects. Becomes the
+  // process's database service (DB()) until it is destroyed.
+  explicit TDB(const QString& AFolder);
+  ~TDB() override;
+  TDB(const TDB&) = delete;
+  TDB& operator=(const TDB&) = delete;
+
+  const QString& Folder() const { return FFolder; }
+  TOption& Option() { return *FOption; }
+
+  // The row with that key, nullptr when absent. A user always comes with its devices and
+  // readings, whatever ALoadRelations says.
+  template <typename T>
+  std::unique_ptr<T> Load(int AID, bool ALoadRelations) {
+    return Read([&](TSession& S) { return S.Load<T>(AID, ALoadRelations || std::is_same_v<T, TUser>); });
+  }
+  // Every row whose UserID is the key.
+  template <typename T>
+  TObjectList<T> LoadByUserID(int AUserID) {
+    return Read([&](TSession& S) { return S.LoadList<T>(false, QStringLiteral("UserID"), AUserID); });
+  }
+  // Every row.
+  template <typename T>
+  TObjectList<T> LoadList(bool ALoadRelations) {
+    return Read([&](TSession& S) { return S.LoadList<T>(ALoadRelations || std::is_same_v<T, TUser>); });
+  }
+
+  // Finds the device row of a meter identity; several rows raise "Not expected multiple result rows ".
+  bool DeviceExists(const QString& AIDCode, std::unique_ptr<TDevice>& ADevice);
+  // False for nullptr; deletes the device row when its user is gone and then gives false.
+  bool DeviceUserExists(TDevice* ADevice);
+  // Stores the readings of a download that the device does not hold yet, counted as a multiset of
+  // (date, value, event), then its last values and sync date. False (nothing written) for a
+  // device without a user.
+  bool DevicePacketSync(TDevice& ADevice, const IMeasurementList& APackets);
+  // Where the download continues after the device's remembered last values; 0 when it does not.
+  int LastestIdxFromGlucosePacket(const TDevice* ADevice, const IMeasurementList& APackets) const;
+
+  // Inserts (key 0) or updates the record, with its has-many children by their marks.
+  void Update(TDBModel& AValue);
+  void Delete(TDBModel& AValue);
+  // Stores the user and its devices together; the devices get the user's key.
+  void UserUpdate(TUser& AUser);
+  // Deletes the user's readings, devices and row together.
+  void UserDelete(int AUserID);
+  // Writes the option row; a row never stored is inserted with key 1.
+  void OptionUpdate();
+
+  // Sorts by the readings' parsed dates, oldest first; equal dates keep their order and dates
+  // that do not parse go last.
+  static void UserGlucoseSort(TObjectList<TGlucose>& AList);
+  // Deletes the program's log files in the data folder; a file that cannot go is logged.
+  void LogFileDelete();
+
+ private:
+  template <typename F>
+  auto Read(F&& AWork) {
+    TSession session(FFolder);
+    auto result = AWork(session);
+    session.Commit();
+    return result;
+  }
+  void FormCreate();
+  void CheckTables(bool AColumnsToo) const;
+  void Upgrade() const;
+  void DefaultOption();
+
+  QString FFolder;
+  TPersistenceConfig FConfig;
+  std::unique_ptr<TOption> FOption;
+};
+
+// The database service of the process: the newest TDB alive. Raises when there is none.
+TDB& DB();

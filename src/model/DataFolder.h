@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The files the program ships in share/tarvelkivra and lays into the data folder when missing.
+const QStringList& ShippedFileNames();
+
+// The folder of the shipped files: share/tarvelkivra of the installation the executable runs
+// from, else the one the build was configured for, else the source tree's share/.
+QString ShareFolder();
+
+// Copies every shipped file that ADataFolder lacks from AShareFolder (each written whole or not
+// at all, never over an existing file) and creates "db.s3db" with the complete schema when it is
+// missing. Returns the names it laid. Raises when the folder or the database cannot be made.
+QStringList LayDataFolder(const QString& AShareFolder, const QString& ADataFolder);
+
+// The program's own settings file in the data folder (INI text). It holds the password key text
+// under [Password] KeyText; the value is never logged.
+inline constexpr char SettingsFileName[] = "TarvelKivra.ini";
+
+// The key text the option password is enciphered with: the data folder's setting, or the
+// built-in default when the file or the key is absent.
+QString PasswordKeyText(const QString& ADataFolder);

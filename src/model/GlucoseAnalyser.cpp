@@ -1,0 +1,140 @@
+#include "model/GlucoseAnalyser.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/GlucoseCommon.h"
+
+QString TAnalyserColHelper::ToString(TAnalyserCol ACol) {
+  static const char* const names[] = {"Kind", "Avg", "Min", "Max", "SD", "Hypo", "Other", "Hyper", "Count"};
+  return QLatin1String(names[static_cast<int>(ACol)]);
+}
+
+float SampleStdDev(const std::vector<float>& AValues) {
+  const std::size_t n = AValues.size();
+  if (n < 2) return 0;
+  long double sum = 0;
+  for (const float v : AValues) sum += v;
+  const long double mean = sum / static_cast<long double>(n);
+  long double squares = 0;
+  for (const float v : AValues) squares += (v - mean) * (v - mean);
+  const float variance = static_cast<float>(squares / static_cast<long double>(n - 1));
+  return static_cast<float>(std::sqrt(static_cast<double>(variance)));
+}
+
+void TDayInfos::Init() {
+  FValues.clear();
+  FMin = 65535;
+  Max = Sum = Hypo = Hyper = Other = 0;
+}
+
+void TDayInfos::Add(int AValue) {
+  FValues.push_back(static_cast<float>(AValue));
+  Sum += AValue;
+  FMin = std::min(FMin, AValue);
+  Max = std::max(Max, AValue);
+}
+
+void TDayInfos::Calc() {
+  StdDev = SampleStdDev(FValues);
+  Avg = Sum == 0 || FValues.empty() ? 0 : Sum / static_cast<int>(FValues.size());
+}
+
+TDateTime TLogAnalysis::Largest() { return TDateTime::Encode(9999, 12, 31, 23, 59, 59, 999); }
+
+TDateTime TLogAnalysis::Smallest() { return TDateTime::Encode(100, 1, 1); }
+
+void TLogAnalysis::Clear(int AHypo, int AHyper) {
+  FTotalSdtDev.clear();
+  FPreStdDev.clear();
+  FPostStdDev.clear();
+  FOtherStdDev.clear();
+  for (TDayInfos& day : FDays) day.Init();
+  FStartOfDay = Largest();
+  FEndOfDay = Smallest();
+  FMin = FPreMealMin = FPostMealMin = FOtherMin = 65535;
+  Max = PreMealMax = PostMealMax = OtherMax = 0;
+  FHypo = AHypo;
+  FHyper = AHyper;
+  Hypo.Clear();
+  Hyper.Clear();
+  Others.Clear();
+  CSCnt = 0;
+}
+
+TDayInfos& TLogAnalysis::DayOf(TDateTime ADate) {
+  // DayOfWeek counts from Sunday (1); the days here count from Monday.
+  return FDays[static_cast<std::size_t>((ADate.DayOfWeek() + 5) % 7)];
+}
+
+const TDayInfos& TLogAnalysis::GetDateTimeOf(TDateTime ADate) const {
+  return FDays[static_cast<std::size_t>((ADate.DayOfWeek() + 5) % 7)];
+}
+
+void TLogAnalysis::Add(int AValue, int AEvent, TDateTime ADate) {
+  const TGlucoseEventSet flags = TGlucoseEventHelper::ToSet(AEvent);
+  if (TGlucoseEventHelper::Contains(flags, geControlSolution)) {
+    ++CSCnt;
+    return;
+  }
+  FMin = std::min(FMin, AValue);
+  Max = std::max(Max, AValue);
+  if (GetStartOfDay() > ADate) FStartOfDay = ADate;
+  if (ADate > GetEndOfDay()) FEndOfDay = ADate;
+  TDayInfos& day = DayOf(ADate);
+  day.Add(AValue);
+  FTotalSdtDev.push_back(static_cast<float>(AValue));
+
+  int TItem::*sum;
+  int TItem::*count;
+  if (TGlucoseEventHelper::Contains(flags, gePreMeal)) {
+    FPreMealMin = std::min(FPreMealMin, AValue);
+    PreMealMax = std::max(PreMealMax, AValue);
+    FPreStdDev.push_back(static_cast<float>(AValue));
+    sum = &TItem::PreMeal;
+    count = &TItem::PreMealCnt;
+  } else if (TGlucoseEventHelper::Contains(flags, gePostMeal)) {
+    FPostMealMin = std::min(FPostMealMin, AValue);
+    PostMealMax = std::max(PostMealMax, AValue);
+    FPostStdDev.push_back(static_cast<float>(AValue));
+    sum = &TItem::PostMeal;
+    count = &TItem::PostMealCnt;
+  } else {
+    FOtherMin = std::min(FOtherMin, AValue);
+    OtherMax = std::max(OtherMax, AValue);
+    FOtherStdDev.push_back(static_cast<float>(AValue));
+    sum = &TItem::Other;
+    count = &TItem::OtherCnt;
+  }
+
+  TItem* item;
+  if (AValue < FHypo) {
+    item = &Hypo;
+    ++day.Hypo;
+  } else if (AValue <= FHyper) {
+    item = &Others;
+    ++day.Other;
+  } else {
+    item = &Hyper;
+    ++day.Hyper;
+  }
+  item->*sum += AValue;
+  ++(item->*count);
+}
+
+void TLogAnalysis::Calc() {
+  TotalStdDev = SampleStdDev(FTotalSdtDev);
+  PreMealStdDev = SampleStdDev(FPreStdDev);
+  PostMealStdDev = SampleStdDev(FPostStdDev);
+  OtherStdDev = SampleStdDev(FOtherStdDev);
+  for (TDayInfos& day : FDays) day.Calc();
+}
+
+TDateTime TLogAnalysis::GetStartOfDay() const { return FStartOfDay == Largest() ? TDateTime::Now() : FStartOfDay; }
+
+TDateTime TLogAnalysis::GetEndOfDay() const { return FEndOfDay == Smallest() ? TDateTime::Now() : FEndOfDay; }
+
+int TLogAnalysis::CntOfDay() const {
+  const std::int64_t span = GetEndOfDay().ToMilliseconds() - GetStartOfDay().ToMilliseconds();
+  return static_cast<int>((span < 0 ? -span : span) / TDateTime::MSecsPerDay);
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "foundation/DateTime.h"
+#include "model/I18nCommon.h"
+
+enum class TAnalyserRow { arPreMeal, arPostMeal, arOther, arTotal };
+struct TAnalyserRowHelper {
+  static constexpr int Count() { return 4; }
+};
+
+enum class TAnalyserCol { acKind, acAvg, acMin, acMax, acSD, acHypo, acOther, acHyper, acCount };
+struct TAnalyserColHelper {
+  static constexpr int Count() { return 9; }
+  // The value's name without its prefix: the analysis grid's field name.
+  static QString ToString(TAnalyserCol ACol);
+};
+
+enum class TPeriodType { awTotal, awChart };
+struct TPeriodTypeHelper {
+  static TPeriodType Create(int AValue) { return static_cast<TPeriodType>(AValue); }
+  static bool Equals(TPeriodType A, TPeriodType B) { return A == B; }
+  static int ToInteger(TPeriodType AValue) { return static_cast<int>(AValue); }
+};
+
+// Sample standard deviation: 0 below two values; variance and result in single precision.
+float SampleStdDev(const std::vector<float>& AValues);
+
+// The figures of one weekday.
+class TDayInfos {
+ public:
+  TDayInfos() { Init(); }
+  void Init();
+  void Add(int AValue);
+  void Calc();
+  int Min() const { return FMin > 65534 ? 0 : FMin; }
+  int Cnt() const { return static_cast<int>(FValues.size()); }
+
+  float StdDev = 0;
+  int Avg = 0;
+  int Sum = 0;
+  int Max = 0;
+  int Other = 0;
+  int Hypo = 0;
+  int Hyper = 0;
+
+ private:
+  int FMin = 65535;
+  std::vector<float> FValues;
+};
+
+// Statistics of one set of readings against a target range [Hypo, Hyper] (inclusive): average,
+// minimum, maximum, standard deviation and counts below, inside and above, by meal slot and by
+// weekday. Control-solution readings are only counted.
+class TLogAnalysis {
+ public:
+  struct TItem {
+    int PreMeal = 0;
+    int PreMealCnt = 0;
+    int PostMeal = 0;
+    int PostMealCnt = 0;
+    int Other = 0;
+    int OtherCnt = 0;
+
+    void Clear() { *this = TItem{}; }
+    int Total() const { return PreMeal + PostMeal + Other; }
+    int TotalCnt() const { return PreMealCnt + PostMealCnt + OtherCnt; }
+  };
+
+  TLogAnalysis() { Clear(0, 0); }
+
+  void Clear(int AHypo, int AHyper);
+  void Add(int AValue, int AEvent, TDateTime ADate);
+  void Calc();
+
+  int GetMin() const { return Bounded(FMin); }
+  int GetPrealMin() const { return Bounded(FPreMealMin); }
+  int GetPostMealMin() const { return Bounded(FPostMealMin); }
+  int GetOtherMin() const { return Bounded(FOtherMin); }
+
+  int TotalCnt() const { return Hypo.TotalCnt() + Hyper.TotalCnt() + Others.TotalCnt(); }
+  int TotalAvg() const { return Avg(Hypo.Total() + Hyper.Total() + Others.Total(), TotalCnt()); }
+  int PreMealTotalCnt() const { return Hypo.PreMealCnt + Hyper.PreMealCnt + Others.PreMealCnt; }
+  int PreMealTotalAvg() const { return Avg(Hypo.PreMeal + Hyper.PreMeal + Others.PreMeal, PreMealTotalCnt()); }
+  int PostMealTotalCnt() const { return Hypo.PostMealCnt + Hyper.PostMealCnt + Others.PostMealCnt; }
+  int PostMealTotalAvg() const { return Avg(Hypo.PostMeal + Hyper.PostMeal + Others.PostMeal, PostMealTotalCnt()); }
+  int OtherTotalCnt() const { return Hypo.OtherCnt + Hyper.OtherCnt + Others.OtherCnt; }
+  int OhterTotalAvg() const { return Avg(Hypo.Other + Hyper.Other + Others.Other, OtherTotalCnt()); }
+
+  const TDayInfos& GetDayOf(TDay ADay) const { return FDays[static_cast<std::size_t>(ADay)]; }
+  const TDayInfos& GetDateTimeOf(TDateTime ADate) const;
+  const TDayInfos& GetMon() const { return GetDayOf(TDay::Mon); }
+  const TDayInfos& GetTue() const { return GetDayOf(TDay::Tue); }
+  const TDayInfos& GetWed() const { return GetDayOf(TDay::Wed); }
+  const TDayInfos& GetThr() const { return GetDayOf(TDay::Thu); }
+  const TDayInfos& GetFri() const { return GetDayOf(TDay::Fri); }
+  const TDayInfos& GetSat() const { return GetDayOf(TDay::Sat); }
+  const TDayInfos& GetSun() const { return GetDayOf(TDay::Sun); }
+
+  // The earliest (latest) reading time, or the current time while no reading moved the bound.
+  TDateTime GetStartOfDay() const;
+  TDateTime GetEndOfDay() const;
+  int CntOfDay() const;
+
+  int Max = 0;
+  int PreMealMax = 0;
+  int PostMealMax = 0;
+  int OtherMax = 0;
+  TItem Hypo;
+  TItem Hyper;
+  TItem Others;
+  int CSCnt = 0;
+  float TotalStdDev = 0;
+  float PreMealStdDev = 0;
+  float PostMealStdDev = 0;
+  float OtherStdDev = 0;
+
+ private:
+  static int Bounded(int AMin) { return AMin > 65534 ? 0 : AMin; }
+  static int Avg(int ASum, int ACount) { return ASum > 0 && ACount > 0 ? ASum / ACount : 0; }
+  static TDateTime Largest();
+  static TDateTime Smallest();
+  TDayInfos& DayOf(TDateTime ADate);
+
+  int FHypo = 0;
+  int FHyper = 0;
+  int FMin = 65535;
+  int FPreMealMin = 65535;
+  int FPostMealMin = 65535;
+  int FOtherMin = 65535;
+  TDateTime FStartOfDay;
+  TDateTime FEndOfDay;
+  std::vector<float> FTotalSdtDev;
+  std::vector<float> FPreStdDev;
+  std::vector<float> FPostStdDev;
+  std::vector<float> FOtherStdDev;
+  std::array<TDayInfos, 7> FDays;  // Monday first
+};

@@ -1,0 +1,110 @@
+#include "model/I18nCatalogue.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const char* const Codes[] = {"ko", "en", "zh", "fi", "sv", "it"};
+
+QString Unescape(const QString& AText) {
+  QString out;
+  out.reserve(AText.size());
+  for (qsizetype i = 0; i < AText.size(); ++i) {
+    const QChar c = AText.at(i);
+    if (c != QLatin1Char('\\') || i + 1 >= AText.size()) {
+      out += c;
+      continue;
+    }
+    const QChar next = AText.at(++i);
+    out += next == QLatin1Char('n') ? QChar(u'\n') : next == QLatin1Char('t') ? QChar(u'\t') : next;
+  }
+  return out;
+}
+
+}  // namespace
+
+QString TCatalogue::LiteralKey(const QString& AText) {
+  return QString::fromLatin1(QCryptographicHash::hash(AText.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+}
+
+QString TCatalogue::LanguageCode(int ALanguage) {
+  return ALanguage >= 0 && ALanguage < LanguageCount ? QLatin1String(Codes[ALanguage]) : QString();
+}
+
+TCatalogue TCatalogue::Load(const QString& APath) {
+  QFile file(APath);
+  if (!file.open(QIODevice::ReadOnly))
+    throw ECatalogueError(QStringLiteral("Translation catalogue \"%1\" cannot be read: %2")
+                              .arg(QDir::toNativeSeparators(APath), file.errorString()));
+  return Parse(QString::fromUtf8(file.readAll()), QDir::toNativeSeparators(APath));
+}
+
+TCatalogue TCatalogue::Parse(const QString& AText, const QString& AFileName) {
+  TCatalogue catalogue;
+  QHash<QString, TTexts>* section = nullptr;
+  TTexts* entry = nullptr;
+  const QStringList lines = AText.split(QLatin1Char('\n'));
+  for (qsizetype n = 0; n < lines.size(); ++n) {
+    const QString line = lines[n].trimmed();
+    const auto fail = [&](const QString& AWhat) {
+      throw ECatalogueError(QStringLiteral("Translation catalogue \"%1\", line %2: %3").arg(AFileName).arg(n + 1).arg(AWhat));
+    };
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+    if (line.startsWith(QLatin1Char('['))) {
+      if (!line.endsWith(QLatin1Char(']')) || line.size() < 3) fail(QStringLiteral("a section name must be \"[Name]\""));
+      section = &catalogue.FSections[line.mid(1, line.size() - 2).trimmed()];
+      entry = nullptr;
+      continue;
+    }
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    const bool literal = line.startsWith(QLatin1Char('"'));
+    if (literal || eq < 0) {
+      if (!section) fail(QStringLiteral("an entry before the first section"));
+      if (literal && (line.size() < 2 || !line.endsWith(QLatin1Char('"'))))
+        fail(QStringLiteral("a literal must stand in double quotes"));
+      const QString english = literal ? Unescape(line.mid(1, line.size() - 2)) : QString();
+      entry = &(*section)[literal ? LiteralKey(english) : line];
+      (*entry)[1] = english;
+      continue;
+    }
+    if (!entry) fail(QStringLiteral("a text before the first entry"));
+    const QString code = line.left(eq).trimmed();
+    int language = -1;
+    for (int i = 0; i < LanguageCount; ++i)
+      if (code == QLatin1String(Codes[i])) language = i;
+    if (language < 0) fail(QStringLiteral("\"%1\" is not a language of the catalogue").arg(code));
+    (*entry)[language] = Unescape(line.mid(eq + 1).trimmed());
+  }
+  return catalogue;
+}
+
+const QString* TCatalogue::Find(const QString& ASection, const QString& AKey, int ALanguage) const {
+  const auto section = FSections.constFind(ASection);
+  if (section == FSections.cend()) return nullptr;
+  const auto entry = section->constFind(AKey);
+  if (entry == section->cend()) return nullptr;
+  const TTexts& texts = *entry;
+  if (ALanguage >= 0 && ALanguage < LanguageCount && !texts[ALanguage].isEmpty()) return &texts[ALanguage];
+  return texts[1].isEmpty() ? nullptr : &texts[1];
+}
+
+int TCatalogue::Count() const {
+  int count = 0;
+  for (const auto& section : FSections) count += static_cast<int>(section.size());
+  return count;
+}
+
+QString TLocalizer::Translate(const QString& ASection, const QString& AKey, const QString& AFallback) const {
+  const QString* text = FCatalogue.Find(ASection, AKey, FCulture);
+  return text ? *text : AFallback;
+}
+
+QString TTranslator::Literal(const QString& AEnglish) const {
+  return FLocalizer->Translate(FSection, TCatalogue::LiteralKey(AEnglish), AEnglish);
+}
+
+QString TTranslator::Property(const QString& AName, const QString& AEnglish) const {
+  return FLocalizer->Translate(FSection, AName, AEnglish);
+}

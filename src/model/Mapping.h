@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "foundation/Exceptions.h"
+#include "model/DBCommon.h"
+#include "model/Sqlite.h"
+
+// "db.conf" or "db.mapping" is missing or does not say what the mapping layer needs.
+TK_DECLARE_EXCEPTION(EMappingConfigError, Exception);
+// A stored value does not fit its attribute, or a persist found no row to change.
+TK_DECLARE_EXCEPTION(EMappingError, EDatabaseError);
+
+// The "release" environment of "db.conf".
+struct TPersistenceConfig {
+  QString DatabaseFile;  // absolute
+  int NullKeyValue = 0;
+  int BusyTimeoutMs = 5000;
+
+  // Reads AFolder/db.conf; a database file named relatively lies in AFolder.
+  static TPersistenceConfig Load(const QString& AFolder);
+};
+
+struct TFieldMap {
+  const TAttrInfo* Attr = nullptr;
+  QString Column;
+};
+
+struct TClassMap;
+
+struct THasManyMap {
+  const TRelationInfo* Relation = nullptr;
+  const TClassMap* Child = nullptr;
+  const TFieldMap* ChildField = nullptr;
+};
+
+// One record class as "db.mapping" stores it.
+struct TClassMap {
+  const TClassInfo* Info = nullptr;
+  QString Table;
+  TFieldMap Id;
+  std::vector<TFieldMap> Fields;  // without the key
+  std::vector<THasManyMap> HasMany;
+
+  const TFieldMap* Field(const QString& AAttribute) const;
+};
+
+// The contents of "db.mapping" bound to the record classes of the program.
+class TMapping {
+ public:
+  // Reads AFolder/db.mapping; every record class must be mapped, every mapped name must exist.
+  static std::shared_ptr<const TMapping> Load(const QString& AFolder);
+
+  const TClassMap& Of(const TClassInfo& AInfo) const;
+  const std::map<QString, TClassMap>& Classes() const { return FClasses; }
+
+ private:
+  std::map<QString, TClassMap> FClasses;
+};
+
+// Every record class the mapping must cover.
+const std::vector<const TClassInfo*>& ModelClasses();
+
+// One session: a connection with one transaction. The owner commits at the end of its work;
+// a session destroyed without a commit rolls the transaction back and restores the keys and
+// marks it gave records in memory, so a failed operation leaves neither file nor objects changed.
+class TSession {
+ public:
+  explicit TSession(const QString& AFolder);
+  ~TSession();
+  TSession(const TSession&) = delete;
+  TSession& operator=(const TSession&) = delete;
+
+  void Commit();
+
+  std::unique_ptr<TDBModel> Load(const TClassInfo& AInfo, int AID, bool ALoadRelations);
+  // Every row (AAttribute empty) or the rows whose attribute equals the value, in key order.
+  TObjectList<TDBModel> LoadList(const TClassInfo& AInfo, bool ALoadRelations, const QString& AAttribute = {},
+                                 int AValue = 0);
+  TObjectList<TDBModel> LoadList(const TClassInfo& AInfo, bool ALoadRelations, const QString& AAttribute,
+                                 const QString& AValue);
+
+  template <typename T>
+  std::unique_ptr<T> Load(int AID, bool ALoadRelations) {
+    return std::unique_ptr<T>(static_cast<T*>(Load(T::Info(), AID, ALoadRelations).release()));
+  }
+  template <typename T, typename V = int>
+  TObjectList<T> LoadList(bool ALoadRelations, const QString& AAttribute = {}, const V& AValue = {}) {
+    return Cast<T>(LoadList(T::Info(), ALoadRelations, AAttribute, AValue));
+  }
+
+  // Writes the record by its mark: dirty inserts (key is the null key) or updates, deleted
+  // deletes; then its has-many children, each given the parent's key first.
+  void Persist(TDBModel& AObject);
+  template <typename T>
+  void Persist(TObjectList<T>& AList) {
+    for (auto& item : AList) Persist(*item);
+  }
+  // Inserts the record under the given key.
+  void InsertWithKey(TDBModel& AObject, int AKey);
+
+  TSqliteDatabase& Database() { return *FDatabase; }
+  const TMapping& Mapping() const { return *FMapping; }
+  const TPersistenceConfig& Config() const { return FConfig; }
+  // Runs on rollback, newest first: restores what the operation changed in memory.
+  void OnRollback(std::function<void()> AUndo) { FUndo.push_back(std::move(AUndo)); }
+
+ private:
+  template <typename T>
+  static TObjectList<T> Cast(TObjectList<TDBModel> AList) {
+    TObjectList<T> result;
+    result.reserve(AList.size());
+    for (auto& item : AList) result.emplace_back(static_cast<T*>(item.release()));
+    return result;
+  }
+
+  TObjectList<TDBModel> Query(const TClassMap& AMap, const QString& AWhere,
+                              const std::function<void(TSqliteStatement&)>& ABind, bool ALoadRelations);
+  void LoadRelations(const TClassMap& AMap, TDBModel& AObject);
+  void Insert(const TClassMap& AMap, TDBModel& AObject, const int* AKey);
+  void Update(const TClassMap& AMap, TDBModel& AObject);
+  void Remove(const TClassMap& AMap, TDBModel& AObject);
+  void PersistChildren(const TClassMap& AMap, TDBModel& AObject);
+  TSqliteStatement& Cached(const QString& ASql);
+  void Track(TDBModel& AObject);
+
+  TPersistenceConfig FConfig;
+  std::shared_ptr<const TMapping> FMapping;
+  std::unique_ptr<TSqliteDatabase> FDatabase;
+  std::map<QString, std::unique_ptr<TSqliteStatement>> FStatements;
+  std::vector<std::function<void()>> FUndo;
+  bool FCommitted = false;
+};

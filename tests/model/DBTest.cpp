@@ -1,0 +1,485 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "ModelTestSupport.h"
+#include "model/DBUtils.h"
+#include "model/Mapping.h"
+#include "model/Schema.h"
+
+namespace {
+
+using tk_test::TDataFolderFixture;
+
+// The tables as the first released version made them, before any of the nine added columns.
+const char* const OldSchema[] = {
+    "CREATE TABLE [option] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] TEXT, "
+    "[language] INTEGER, [timeFormat] INTEGER, [dateFormat] INTEGER, [printerName] TEXT, [hypo] INTEGER, "
+    "[hyper] INTEGER, [hypoColor] TEXT, [hyperColor] TEXT, [glucoseUnit] INTEGER, [password] TEXT, "
+    "[glucoseCntPerPeriod] INTEGER, [addr] TEXT, [passwordUse] INTEGER)",
+    "CREATE TABLE [users] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] TEXT, "
+    "[firstName] TEXT, [lastName] TEXT, [email] TEXT, [gender] INTEGER, [birthdate] TEXT, [height] TEXT, "
+    "[heightUnit] INTEGER, [weight] TEXT, [weightUnit] INTEGER, [diabeticSince] TEXT, [diabetesType] INTEGER, "
+    "[hypo] INTEGER, [hyper] INTEGER)",
+    "CREATE TABLE [devices] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] TEXT, "
+    "[userId] INTEGER, [kind] INTEGER, [model] INTEGER, [deviceIdCode] TEXT, [lastValues] TEXT, [syncDate] TEXT)",
+    "CREATE TABLE [glucoses] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] TEXT, "
+    "[userId] INTEGER, [deviceId] INTEGER, [value] INTEGER, [event] INTEGER, [date] TEXT)",
+};
+
+class DBTest : public TDataFolderFixture {
+ protected:
+  void MakeOldDatabase() {
+    QFile::remove(File("db.s3db"));
+    TSqliteDatabase db(File("db.s3db"), 1000, TSqliteDatabase::TOpenMode::omCreate);
+    for (const char* sql : OldSchema) db.Exec(QString::fromUtf8(sql));
+    db.Exec("INSERT INTO [option] (id, language, dateFormat, hypo, hyper, glucoseUnit, glucoseCntPerPeriod, "
+            "passwordUse) VALUES (1, 0, 0, 80, 180, 1, 14, 0)");
+    db.Exec("INSERT INTO users (id, firstName, lastName, hypo, hyper) VALUES (3, 'Old', 'User', 75, 190)");
+    db.Exec("INSERT INTO devices (id, userId, deviceIdCode, lastValues) VALUES (4, 3, 'OLD1', '')");
+    db.Exec("INSERT INTO glucoses (userId, deviceId, value, event, date) VALUES (3, 4, 101, 16, "
+            "'2015-01-02 03.04.00.000')");
+  }
+  QString CreateText(const QString& ATable) const {
+    TSqliteDatabase db(File("db.s3db"), 1000);
+    TSqliteStatement s(db, "SELECT sql FROM sqlite_master WHERE name = ?1");
+    s.Bind(1, ATable);
+    return s.Step() ? s.ColumnText(0) : QString();
+  }
+  QString Schema() const {
+    TSqliteDatabase db(File("db.s3db"), 1000);
+    TSqliteStatement s(db, "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master ORDER BY name)");
+    return s.Step() ? s.ColumnText(0) : QString();
+  }
+  void ShortBusyTimeout() {
+    QByteArray conf = ReadFile("db.conf");
+    conf.replace("\"busy_timeout_ms\": 5000", "\"busy_timeout_ms\": 50");
+    WriteFile("db.conf", conf);
+  }
+};
+
+TEST_F(DBTest, FirstStartKeepsTheDefaultOptionInMemoryUntilTheFirstWrite) {
+  TDB db(Folder());
+  EXPECT_EQ(&DB(), &db);
+  const TOption& o = db.Option();
+  EXPECT_EQ(o.ID(), 0);
+  EXPECT_EQ(o.PasswordUse(), 0);
+  EXPECT_EQ(o.GlucoseUnit(), 0);
+  EXPECT_EQ(o.GlucoseCntPerPeriod(), 7);
+  EXPECT_EQ(o.Hypo(), 70);
+  EXPECT_EQ(o.Hyper(), 200);
+  EXPECT_EQ(o.Language(), 1);
+  EXPECT_EQ(o.DateFormat(), 1);
+  EXPECT_EQ(o.TimeFormat(), 0);
+  EXPECT_EQ(o.ExportJpegQuality(), 90);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM option"), 0);
+  EXPECT_FALSE(ServiceClassList().Get<TPreferencePDF>().GetEmbeddedFont());
+  EXPECT_EQ(ServiceClassList().Get<TPreferenceChart>().GetLayout(), TChartLayout::clSingle);
+  db.OptionUpdate();
+  EXPECT_EQ(db.Option().ID(), 1);
+  EXPECT_EQ(Scalar("SELECT hyper FROM option WHERE id = 1"), 200);
+}
+
+TEST_F(DBTest, DefaultsFollowTheDesktopLanguageAndAnUnknownOneIsEnglish) {
+  const struct {
+    const char* Culture;
+    int Language, Unit, DateFormat;
+  } cases[] = {{"fi_FI", 3, 1, 2}, {"sv_SE", 4, 1, 2}, {"ko_KR", 0, 0, 0}, {"zh_CN", 2, 0, 1},
+               {"it_IT", 5, 0, 2}, {"de_DE", 1, 0, 1},  {"C", 1, 0, 1}};
+  for (const auto& c : cases) {
+    Ti18n::SetSystemCultureName([&c] { return QString::fromLatin1(c.Culture); });
+    TDB db(Folder());
+    EXPECT_EQ(db.Option().Language(), c.Language) << c.Culture;
+    EXPECT_EQ(db.Option().GlucoseUnit(), c.Unit) << c.Culture;
+    EXPECT_EQ(db.Option().DateFormat(), c.DateFormat) << c.Culture;
+  }
+}
+
+TEST_F(DBTest, TheDefaultRowGoesInWithKeyOneWhenTheTableHoldsAnotherRow) {
+  Sql("INSERT INTO option (id, hypo) VALUES (5, 60)");
+  {
+    TDB db(Folder());
+    EXPECT_EQ(db.Option().ID(), 0);
+    db.Option().SetPasswordUse(1);
+    db.Option().SetPassword("1234");
+    db.OptionUpdate();
+    EXPECT_EQ(db.Option().ID(), 1);
+  }
+  TDB again(Folder());
+  EXPECT_EQ(again.Option().ID(), 1);
+  EXPECT_EQ(again.Option().PasswordUse(), 1);
+  EXPECT_EQ(again.Option().GetPassword(), "1234");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM option"), 2);
+}
+
+TEST_F(DBTest, StoredOptionIsLoadedAndItsPreferenceTextsHandedOn) {
+  Sql("INSERT INTO option (id, hypo, hyper, ExportJpegQuality, PDFSettings, ChartSettings) VALUES "
+      "(1, 65, 210, 0, 'EmbeddedFont=True' || char(13, 10), 'AutoRangeX=True,ChartLayout=clTab')");
+  TDB db(Folder());
+  EXPECT_EQ(db.Option().ID(), 1);
+  EXPECT_EQ(db.Option().Hypo(), 65);
+  EXPECT_EQ(db.Option().ExportJpegQuality(), 90);
+  EXPECT_TRUE(ServiceClassList().Get<TPreferencePDF>().GetEmbeddedFont());
+  EXPECT_TRUE(ServiceClassList().Get<TPreferenceChart>().GetXAxisAutoRange());
+  EXPECT_EQ(ServiceClassList().Get<TPreferenceChart>().GetLayout(), TChartLayout::clTab);
+}
+
+TEST_F(DBTest, PasswordKeyTextComesFromTheDataFolderSettings) {
+  Sql("INSERT INTO option (id, password) VALUES (1, '" + TSHA256::Encrypt("0123456789abc", "geheim") + "')");
+  WriteFile(SettingsFileName, "[Password]\nKeyText=0123456789abc\n");
+  TDB db(Folder());
+  EXPECT_EQ(db.Option().GetPassword(), "geheim");
+}
+
+TEST_F(DBTest, UpgradesBringAnOldFileUpToDateOnceAndKeepItsData) {
+  MakeOldDatabase();
+  {
+    TDB db(Folder());
+    EXPECT_EQ(db.Option().Hypo(), 80);
+    EXPECT_EQ(db.Option().ExportJpegQuality(), 90);  // a row older than the column
+    const auto user = db.Load<TUser>(3, false);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->LastName(), "User");
+    EXPECT_EQ(user->Phonenumber(), "");
+    ASSERT_EQ(user->Devices().size(), 1u);
+    ASSERT_EQ(user->Glucoses().size(), 1u);
+    EXPECT_EQ(user->Glucoses()[0]->Value(), 101);
+  }
+  const struct {
+    const char* Table;
+    const char* Column;
+    const char* Type;
+  } added[] = {{"users", "phonenumber", "TEXT"},        {"devices", "serialNo", "TEXT"},
+               {"option", "usersSortBy", "INTEGER"},    {"option", "ExportKind", "INTEGER"},
+               {"option", "ExportJpegQuality", "INTEGER"}, {"option", "HeadSettings", "TEXT"},
+               {"option", "FootSettings", "TEXT"},      {"option", "PDFSettings", "TEXT"},
+               {"option", "ChartSettings", "TEXT"}};
+  for (const auto& a : added) {
+    EXPECT_TRUE(TSqlLiteUtil::ColumnExists(File("db.s3db"), a.Table, a.Column)) << a.Column;
+    EXPECT_TRUE(CreateText(a.Table).contains(QStringLiteral("[%1] %2").arg(a.Column, a.Type))) << a.Column;
+  }
+  EXPECT_FALSE(CreateText("tk_glucoses_deviceId_date").isEmpty());
+  const QString upgraded = Schema();
+  { TDB again(Folder()); }
+  EXPECT_EQ(Schema(), upgraded);
+}
+
+TEST_F(DBTest, AColumnAlreadyThereInBracketsIsLeftAlone) {
+  const QString before = CreateText("users");
+  ASSERT_TRUE(before.contains("[phonenumber]"));
+  { TDB db(Folder()); }
+  EXPECT_EQ(CreateText("users"), before);
+  // A column declared without brackets reads as missing; its ALTER TABLE then fails quietly.
+  Sql("CREATE TABLE plain (id INTEGER, phonenumber TEXT)");
+  EXPECT_FALSE(TSqlLiteUtil::ColumnExists(File("db.s3db"), "plain", "phonenumber"));
+  EXPECT_FALSE(TSqlLiteUtil::ColumnAdd(File("db.s3db"), "plain", "phonenumber", "text", true));
+  EXPECT_TRUE(TSqlLiteUtil::ColumnAdd(File("db.s3db"), "plain", "extra", "text", true));
+  EXPECT_TRUE(TSqlLiteUtil::ColumnExists(File("db.s3db"), "plain", "extra"));
+  EXPECT_FALSE(TSqlLiteUtil::ColumnAdd(File("db.s3db"), "missing", "x", "TEXT", true));
+}
+
+TEST_F(DBTest, ColumnExistsReadsTheTableNameAsABoundValue) {
+  Sql("CREATE TABLE [we\"ird] ([a] TEXT)");
+  EXPECT_TRUE(TSqlLiteUtil::ColumnExists(File("db.s3db"), "we\"ird", "a"));
+  EXPECT_FALSE(TSqlLiteUtil::ColumnExists(File("db.s3db"), "x\" OR \"1\"=\"1", "id"));
+  EXPECT_FALSE(TSqlLiteUtil::ColumnExists(File("db.s3db"), "users", "Phonenumber"));  // case-sensitive
+  EXPECT_FALSE(TSqlLiteUtil::ColumnExists(File("db.s3db"), "users", "phone.umber"));  // no pattern letters
+}
+
+TEST_F(DBTest, TableNamesLeavesOutSqliteOwnTables) {
+  const QStringList names = TSqlLiteUtil::TableNames(File("db.s3db"), false);
+  EXPECT_TRUE(names.contains("users"));
+  EXPECT_TRUE(names.contains("glucoses"));
+  for (const QString& n : names) EXPECT_FALSE(n.contains("sqlite_"));
+  EXPECT_TRUE(TSqlLiteUtil::TableNames(File("db.s3db"), true).contains("sqlite_sequence"));
+}
+
+TEST_F(DBTest, UsersDevicesAndReadingsGoInAndComeBack) {
+  TDB db(Folder());
+  TUser user;
+  user.SetFirstName("Ada");
+  user.SetLastName("Lovelace");
+  user.SetPhonenumber("+358 40 123");
+  user.SetHypo(72);
+  user.SetHyper(180);
+  auto device = std::make_unique<TDevice>();
+  device->SetDeviceIDCode("ID1");
+  device->SetSerialNo("SN-1");
+  user.Devices().push_back(std::move(device));
+  db.UserUpdate(user);
+  ASSERT_GT(user.ID(), 0);
+  EXPECT_GT(user.Devices()[0]->ID(), 0);
+  EXPECT_EQ(user.Devices()[0]->UserID(), user.ID());
+  EXPECT_EQ(Scalar("SELECT userId FROM devices"), user.ID());
+
+  tk_test::TReadingList list{{"2020-01-01 08:00:00.000", 100, 16}, {"2020-01-01 12:00:00.000", 150, 32}};
+  ASSERT_TRUE(db.DevicePacketSync(*user.Devices()[0], list));
+
+  const auto loaded = db.Load<TUser>(user.ID(), false);  // relations come all the same
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Phonenumber(), "+358 40 123");
+  EXPECT_EQ(loaded->Hyper(), 180);
+  ASSERT_EQ(loaded->Devices().size(), 1u);
+  EXPECT_EQ(loaded->Devices()[0]->SerialNo(), "SN-1");
+  EXPECT_EQ(loaded->Glucoses().size(), 2u);
+  EXPECT_EQ(db.Load<TUser>(999, true), nullptr);
+  EXPECT_EQ(db.LoadByUserID<TGlucose>(user.ID()).size(), 2u);
+  EXPECT_EQ(db.LoadByUserID<TDevice>(user.ID()).size(), 1u);
+  EXPECT_EQ(db.LoadList<TUser>(false).size(), 1u);
+  EXPECT_EQ(db.LoadList<TUser>(false)[0]->Glucoses().size(), 2u);
+  EXPECT_EQ(db.LoadList<TDevice>(false).size(), 1u);
+
+  loaded->SetEmail("ada@example.org");
+  db.Update(*loaded);
+  EXPECT_EQ(db.Load<TUser>(user.ID(), false)->Email(), "ada@example.org");
+
+  std::unique_ptr<TDevice> found;
+  EXPECT_TRUE(db.DeviceExists("ID1", found));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->UserID(), user.ID());
+  EXPECT_FALSE(db.DeviceExists("nope", found));
+  EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(DBTest, TextsAreStoredExactlyAsGiven) {
+  TDB db(Folder());
+  TUser user;
+  const QString name = QString::fromUtf8("김 \"O'Brien\"; DROP TABLE users; -- 😀");
+  user.SetFirstName(name);
+  db.Update(user);
+  EXPECT_EQ(db.Load<TUser>(user.ID(), false)->FirstName(), name);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM users"), 1);
+}
+
+TEST_F(DBTest, SeveralDevicesWithOneIdentityRaise) {
+  TDB db(Folder());
+  Sql("INSERT INTO devices (userId, deviceIdCode) VALUES (1, 'TWICE'), (2, 'TWICE')");
+  std::unique_ptr<TDevice> found;
+  try {
+    db.DeviceExists("TWICE", found);
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Not expected multiple result rows ");
+  }
+}
+
+TEST_F(DBTest, DeviceUserExistsDeletesTheDeviceOfAGoneUser) {
+  TDB db(Folder());
+  EXPECT_FALSE(db.DeviceUserExists(nullptr));
+  auto device = AddUserWithDevice(db);
+  ASSERT_TRUE(device);
+  EXPECT_TRUE(db.DeviceUserExists(device.get()));
+  Sql("DELETE FROM users");
+  EXPECT_FALSE(db.DeviceUserExists(device.get()));
+  EXPECT_EQ(Scalar("SELECT count(*) FROM devices"), 0);
+}
+
+TEST_F(DBTest, UserDeleteRemovesReadingsDevicesAndUserTogether) {
+  TDB db(Folder());
+  auto device = AddUserWithDevice(db);
+  auto other = AddUserWithDevice(db, "OTHER");
+  tk_test::TReadingList list{{"2020-01-01 08:00:00.000", 100, 16}};
+  db.DevicePacketSync(*device, list);
+  db.DevicePacketSync(*other, list);
+  db.UserDelete(device->UserID());
+  db.UserDelete(12345);  // no such user: nothing happens
+  EXPECT_EQ(Scalar("SELECT count(*) FROM users"), 1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM devices"), 1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM glucoses"), 1);
+}
+
+TEST_F(DBTest, AFailedUserDeleteLeavesTheWholeUser) {
+  TDB db(Folder());
+  auto device = AddUserWithDevice(db);
+  tk_test::TReadingList list{{"2020-01-01 08:00:00.000", 100, 16}, {"2020-01-02 08:00:00.000", 110, 0}};
+  db.DevicePacketSync(*device, list);
+  Sql("CREATE TRIGGER fail BEFORE DELETE ON users BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  EXPECT_THROW(db.UserDelete(device->UserID()), EDatabaseError);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM users"), 1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM devices"), 1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM glucoses"), 2);
+}
+
+TEST_F(DBTest, AFailedUserUpdateStoresNothingAndRestoresTheKeys) {
+  TDB db(Folder());
+  Sql("CREATE TRIGGER fail BEFORE INSERT ON devices BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  TUser user;
+  user.SetFirstName("New");
+  user.Devices().push_back(std::make_unique<TDevice>());
+  EXPECT_THROW(db.UserUpdate(user), EDatabaseError);
+  EXPECT_EQ(user.ID(), 0);
+  EXPECT_EQ(user.Devices()[0]->ID(), 0);
+  EXPECT_EQ(user.Devices()[0]->UserID(), 0);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM users"), 0);
+  Sql("DROP TRIGGER fail");
+  db.UserUpdate(user);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM users"), 1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM devices WHERE userId = " + QString::number(user.ID())), 1);
+}
+
+TEST_F(DBTest, UpdatingARowThatIsGoneRaisesInsteadOfLosingTheEdit) {
+  TDB db(Folder());
+  TUser user;
+  db.Update(user);
+  Sql("DELETE FROM users");
+  user.SetFirstName("Edit");
+  EXPECT_THROW(db.Update(user), EDatabaseError);
+}
+
+TEST_F(DBTest, DeleteRemovesOneRow) {
+  TDB db(Folder());
+  TUser user;
+  db.Update(user);
+  db.Delete(user);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM users"), 0);
+}
+
+TEST_F(DBTest, UserGlucoseSortReadsTheDatesWhateverTheirTimeSeparator) {
+  TObjectList<TGlucose> list;
+  for (const char* date : {"2020-01-02 10.00.00.000", "garbage", "2020-01-02 09:30:00.000", "2020-01-01 23.59.00.000",
+                           "2020-01-02 09.30.00.000"}) {
+    list.push_back(std::make_unique<TGlucose>());
+    list.back()->SetDate(date);
+  }
+  TDB::UserGlucoseSort(list);
+  QStringList order;
+  for (const auto& g : list) order << g->Date();
+  EXPECT_EQ(order, QStringList({"2020-01-01 23.59.00.000", "2020-01-02 09:30:00.000", "2020-01-02 09.30.00.000",
+                                "2020-01-02 10.00.00.000", "garbage"}));
+}
+
+TEST_F(DBTest, LogFileDeleteTakesOnlyTheProgramsOwnLogs) {
+  for (const char* name : {"TarvelKivra.log", "TarvelKivra.1.log", "other.log", "TarvelKivra.txt"})
+    WriteFile(name, "x");
+  QDir(Folder()).mkdir("sub");
+  WriteFile("sub/TarvelKivra.log", "x");
+  TDB db(Folder());
+  EXPECT_FALSE(QFile::exists(File("TarvelKivra.log")));
+  EXPECT_FALSE(QFile::exists(File("TarvelKivra.1.log")));
+  EXPECT_TRUE(QFile::exists(File("other.log")));
+  EXPECT_TRUE(QFile::exists(File("TarvelKivra.txt")));
+  EXPECT_TRUE(QFile::exists(File("sub/TarvelKivra.log")));
+}
+
+TEST_F(DBTest, MissingOrBrokenConfigurationIsNamed) {
+  const struct {
+    const char* File;
+    QByteArray Content;  // empty: the file is removed
+    const char* Expected;
+  } cases[] = {
+      {"db.conf", {}, "db.conf"},
+      {"db.conf", "{ not json", "db.conf"},
+      {"db.conf", R"({"persistence": {"release": {"database_adapter": "tk.sqlite3", "key_type": "integer",
+                      "null_key_value": 5, "database_connection_string": "db.s3db"}}})",
+       "null_key_value"},
+      {"db.mapping", {}, "db.mapping"},
+      {"db.mapping", "[1, 2]", "db.mapping"},
+      {"db.mapping", R"({"TOption": {"table": "option", "id": {"name": "ID", "field": "id"}}})", "TUser"},
+  };
+  for (const auto& c : cases) {
+    const QByteArray saved = ReadFile(c.File);
+    if (c.Content.isEmpty())
+      QFile::remove(File(c.File));
+    else
+      WriteFile(c.File, c.Content);
+    try {
+      TDB db(Folder());
+      ADD_FAILURE() << c.File;
+    } catch (const EMappingConfigError& e) {
+      EXPECT_TRUE(e.Message().contains(c.File)) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(c.Expected)) << e.Message().toStdString();
+    }
+    WriteFile(c.File, saved);
+  }
+}
+
+TEST_F(DBTest, ACorruptOrForeignDatabaseIsNamedAndLeftUnchanged) {
+  const QByteArray garbage = QByteArray("SQLite format 3") + QByteArray(4096, '\x5A');
+  WriteFile("db.s3db", garbage);
+  try {
+    TDB db(Folder());
+    ADD_FAILURE();
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains("db.s3db")) << e.Message().toStdString();
+  }
+  EXPECT_EQ(ReadFile("db.s3db"), garbage);
+
+  QFile::remove(File("db.s3db"));
+  {
+    TSqliteDatabase foreign(File("db.s3db"), 1000, TSqliteDatabase::TOpenMode::omCreate);
+    foreign.Exec("CREATE TABLE users (id INTEGER, name TEXT)");
+    foreign.Exec("INSERT INTO users VALUES (1, 'x')");
+  }
+  const QByteArray before = ReadFile("db.s3db");
+  try {
+    TDB db(Folder());
+    ADD_FAILURE();
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains("db.s3db")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains("not a database of this program")) << e.Message().toStdString();
+  }
+  EXPECT_EQ(ReadFile("db.s3db"), before);
+
+  QFile::remove(File("db.s3db"));
+  EXPECT_THROW(TDB db(Folder()), EDatabaseError);
+  EXPECT_FALSE(QFile::exists(File("db.s3db")));  // never made empty behind our back
+}
+
+TEST_F(DBTest, ALockedDatabaseIsNamedAndNothingChanges) {
+  TDB db(Folder());
+  auto device = AddUserWithDevice(db);
+  ShortBusyTimeout();
+  TSqliteDatabase other(File("db.s3db"), 1000);
+  other.Exec("BEGIN EXCLUSIVE");
+  tk_test::TReadingList list{{"2020-01-01 08:00:00.000", 100, 16}};
+  try {
+    db.DevicePacketSync(*device, list);
+    ADD_FAILURE();
+  } catch (const EDatabaseLocked& e) {
+    EXPECT_TRUE(e.Message().contains("db.s3db")) << e.Message().toStdString();
+  }
+  EXPECT_EQ(device->LastValues(), "");
+  other.Exec("COMMIT");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM glucoses"), 0);
+}
+
+TEST_F(DBTest, TextInANumericColumnIsNamedAndNothingChanges) {
+  TDB db(Folder());
+  auto device = AddUserWithDevice(db);
+  Sql("UPDATE users SET hypo = 'seventy'");
+  try {
+    db.Load<TUser>(device->UserID(), false);
+    ADD_FAILURE();
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains("db.s3db")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains("\"hypo\"")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains("seventy")) << e.Message().toStdString();
+  }
+  Sql("UPDATE users SET hypo = '72'");  // numeric text reads as its number
+  EXPECT_EQ(db.Load<TUser>(device->UserID(), false)->Hypo(), 72);
+  Sql("UPDATE glucoses SET value = 1");  // nothing to update: still fine
+  Sql("INSERT INTO glucoses (userId, deviceId, value, event, date) VALUES (" + QString::number(device->UserID()) +
+      ", 1, 12.5, 0, '2020-01-01 00:00:00.000')");
+  EXPECT_THROW(db.Load<TUser>(device->UserID(), false), EDatabaseError);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM glucoses"), 1);
+}
+
+TEST_F(DBTest, DataFolderIsLaidOnceAndNeverOverwritten) {
+  QTemporaryDir dir;
+  const QString data = QDir(dir.path()).filePath("data");
+  const QStringList laid = LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), data);
+  EXPECT_TRUE(laid.contains("db.conf"));
+  EXPECT_TRUE(laid.contains("db.mapping"));
+  EXPECT_TRUE(laid.contains("i18n.dat"));
+  EXPECT_TRUE(laid.contains("db.s3db"));
+  QFile conf(QDir(data).filePath("db.conf"));
+  ASSERT_TRUE(conf.open(QIODevice::Append));
+  conf.write("\n");
+  conf.close();
+  EXPECT_TRUE(LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), data).isEmpty());
+  EXPECT_TRUE(QFile(QDir(data).filePath("db.conf")).size() > 0);
+  for (const QString& sql : SchemaStatements()) EXPECT_FALSE(sql.contains("\"")) << sql.toStdString();
+}
+
+}  // namespace

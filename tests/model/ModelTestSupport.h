@@ -1,0 +1,116 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+#include <initializer_list>
+#include <memory>
+
+#include "foundation/DateTime.h"
+#include "foundation/Services.h"
+#include "model/DB.h"
+#include "model/DataFolder.h"
+#include "model/I18n.h"
+#include "model/MeasurementList.h"
+#include "model/Preference.h"
+#include "model/Sqlite.h"
+
+namespace tk_test {
+
+// One reading of a test download.
+struct TReading {
+  const char* Date;
+  int Value;
+  int Event;
+};
+
+// A measurement list filled directly, as the device layer's converters leave it.
+class TReadingList : public TMeasurementList {
+ public:
+  TReadingList() = default;
+  TReadingList(std::initializer_list<TReading> AReadings) { Set(AReadings); }
+  template <typename R>
+  void Set(const R& AReadings) {
+    TDatas datas;
+    for (const TReading& r : AReadings) datas.push_back(Record(QString::fromUtf8(r.Date), r.Value, r.Event));
+    Assign(std::move(datas));
+  }
+  static TStringList Record(const QString& ADate, int AValue, int AEvent) {
+    TStringList record;
+    record.SetString("Date", ADate);
+    record.SetInteger("Value", AValue);
+    record.SetInteger("Event", AEvent);
+    return record;
+  }
+
+ protected:
+  void Convert(const TBytesList&, int, TDatas&) override {}
+};
+
+// The services a database service needs: router, registries with both preference objects,
+// an English desktop, and a fixed clock.
+class TServicesFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ServicesCreate();
+    ServiceClassList().Add(std::make_unique<TPreferencePDF>());
+    ServiceClassList().Add(std::make_unique<TPreferenceChart>());
+    Ti18n::SetSystemCultureName([] { return QStringLiteral("en_US"); });
+  }
+  void TearDown() override {
+    Ti18n::SetSystemCultureName({});
+    ServicesDestroy();
+  }
+
+  TFixedClock FClock{TDateTime::Encode(2020, 6, 15, 12, 30, 0)};
+};
+
+// A data folder with the shipped files and a new database.
+class TDataFolderFixture : public TServicesFixture {
+ protected:
+  void SetUp() override {
+    TServicesFixture::SetUp();
+    ASSERT_TRUE(FDir.isValid());
+    LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), FDir.path());
+  }
+
+  QString Folder() const { return FDir.path(); }
+  QString File(const QString& AName) const { return QDir(FDir.path()).filePath(AName); }
+  // Runs SQL on the database file directly, outside the service.
+  void Sql(const QString& ASql) const {
+    TSqliteDatabase db(File("db.s3db"), 1000);
+    db.Exec(ASql);
+  }
+  std::int64_t Scalar(const QString& ASql) const {
+    TSqliteDatabase db(File("db.s3db"), 1000);
+    TSqliteStatement s(db, ASql);
+    return s.Step() ? s.ColumnInt64(0) : -1;
+  }
+  void WriteFile(const QString& AName, const QByteArray& AContent) const {
+    QFile f(File(AName));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(AContent);
+  }
+  QByteArray ReadFile(const QString& AName) const {
+    QFile f(File(AName));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // A stored user with one device; returns the device.
+  std::unique_ptr<TDevice> AddUserWithDevice(TDB& ADB, const QString& AIDCode = "ID0001CODE") {
+    TUser user;
+    user.SetFirstName("Ada");
+    auto device = std::make_unique<TDevice>();
+    device->SetDeviceIDCode(AIDCode);
+    user.Devices().push_back(std::move(device));
+    ADB.UserUpdate(user);
+    std::unique_ptr<TDevice> stored;
+    ADB.DeviceExists(AIDCode, stored);
+    return stored;
+  }
+
+  QTemporaryDir FDir;
+};
+
+}  // namespace tk_test
