@@ -76,10 +76,10 @@ TDB::~TDB() {
 void TDB::FormCreate() {
   LogFileDelete();
   FConfig = TPersistenceConfig::Load(FFolder);
-  TMapping::Load(FFolder);
-  CheckTables(false);
-  Upgrade();
-  CheckTables(true);
+  const std::shared_ptr<const TMapping> mapping = TMapping::Load(FFolder);
+  CheckTables(*mapping, false);
+  Upgrade(*mapping);
+  CheckTables(*mapping, true);
   FOption = Load<TOption>(1, false);
   if (!FOption) DefaultOption();
   FOption->SetKeyText(PasswordKeyText(FFolder));
@@ -90,12 +90,11 @@ void TDB::FormCreate() {
 
 // Before the upgrades only the tables are checked, so a file that is not ours is never altered;
 // afterwards every mapped column must be there too.
-void TDB::CheckTables(bool AColumnsToo) const {
-  const std::shared_ptr<const TMapping> mapping = TMapping::Load(FFolder);
+void TDB::CheckTables(const TMapping& AMapping, bool AColumnsToo) const {
   TSqliteDatabase db(FConfig.DatabaseFile, FConfig.BusyTimeoutMs);
   TSqliteStatement tables(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1"));
   TSqliteStatement columns(db, QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"));
-  for (const auto& [name, map] : mapping->Classes()) {
+  for (const auto& [name, map] : AMapping.Classes()) {
     tables.Bind(1, map.Table);
     tables.Step();
     const bool present = tables.ColumnInt64(0) > 0;
@@ -122,16 +121,15 @@ void TDB::CheckTables(bool AColumnsToo) const {
   }
 }
 
-void TDB::Upgrade() const {
+void TDB::Upgrade(const TMapping& AMapping) const {
   const QString& file = FConfig.DatabaseFile;
   for (const TUpgrade& u : Upgrades)
     if (!TSqlLiteUtil::ColumnExists(file, QLatin1String(u.Table), QLatin1String(u.Column), FConfig.BusyTimeoutMs))
       TSqlLiteUtil::ColumnAdd(file, QLatin1String(u.Table), QLatin1String(u.Column), QLatin1String(u.Type), true,
                               FConfig.BusyTimeoutMs);
   // The indexes that keep user loads and the download check fast on files made before them.
-  const std::shared_ptr<const TMapping> mapping = TMapping::Load(FFolder);
-  const TClassMap& readings = mapping->Of(TGlucose::Info());
-  const TClassMap& devices = mapping->Of(TDevice::Info());
+  const TClassMap& readings = AMapping.Of(TGlucose::Info());
+  const TClassMap& devices = AMapping.Of(TDevice::Info());
   const auto column = [](const TClassMap& AMap, const char* AAttr) {
     return QuoteIdentifier(AMap.Field(QLatin1String(AAttr))->Column);
   };

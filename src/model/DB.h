@@ -84,8 +84,8 @@ class TDB : public TObject {
     return result;
   }
   void FormCreate();
-  void CheckTables(bool AColumnsToo) const;
-  void Upgrade() const;
+  void CheckTables(const TMapping& AMapping, bool AColumnsToo) const;
+  void Upgrade(const TMapping& AMapping) const;
   void DefaultOption();
 
   QString FFolder;

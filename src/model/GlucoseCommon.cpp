@@ -53,6 +53,10 @@ bool TGlucoseValue::IsLoHi(const QString& AValue) {
   return AValue == QLatin1String("Lo") || AValue == QLatin1String("Hi");
 }
 
+QString TGlucoseValue::OneDecimal(double AValue) {
+  return FloatToFixed(AValue, 1, CurrentLocaleFormat().DecimalSeparator);
+}
+
 QString TGlucoseUnitHelper::ToString(int AUnit) {
   if (AUnit == guMgdL) return QStringLiteral("mg/dL");
   if (AUnit == guMmolL) return QStringLiteral("mmol/L");

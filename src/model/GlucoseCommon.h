@@ -30,6 +30,9 @@ class TmmolL {
 struct TGlucoseValue {
   // Exactly "Lo" or "Hi".
   static bool IsLoHi(const QString& AValue);
+  // A figure with one decimal (an average, a standard deviation) in the localisation service's
+  // decimal separator, the one the mmol/L texts use.
+  static QString OneDecimal(double AValue);
 };
 
 enum TGlucoseUnit { guMgdL = 0, guMmolL = 1 };

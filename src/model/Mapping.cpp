@@ -122,6 +122,7 @@ std::shared_ptr<const TMapping> TMapping::Load(const QString& AFolder) {
       map.Fields.push_back(field);
     }
   }
+  for (const auto& [name, map] : mapping->FClasses) mapping->FByInfo[map.Info] = &map;
   // Relations need every class mapped first.
   for (auto& [name, map] : mapping->FClasses) {
     const QJsonArray relations = root.value(name).toObject().value(QStringLiteral("has_many")).toArray();
@@ -146,7 +147,6 @@ std::shared_ptr<const TMapping> TMapping::Load(const QString& AFolder) {
   return mapping;
 }
 
-const TClassMap& TMapping::Of(const TClassInfo& AInfo) const { return FClasses.at(AInfo.Name); }
 
 TSession::TSession(const QString& AFolder)
     : FConfig(TPersistenceConfig::Load(AFolder)), FMapping(TMapping::Load(AFolder)) {
@@ -156,12 +156,21 @@ TSession::TSession(const QString& AFolder)
 
 TSession::~TSession() {
   if (FCommitted) return;
+  FWrites.clear();
   FStatements.clear();
   sqlite3_exec(FDatabase->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-  for (auto it = FUndo.rbegin(); it != FUndo.rend(); ++it) (*it)();
+  for (auto it = FUndo.rbegin(); it != FUndo.rend(); ++it) {
+    if (it->Other) {
+      it->Other();
+    } else {
+      it->Object->SetID(it->Id);
+      it->Object->SetObjStatus(it->Status);
+    }
+  }
 }
 
 void TSession::Commit() {
+  FWrites.clear();
   FStatements.clear();
   FDatabase->Exec(QStringLiteral("COMMIT"));
   FCommitted = true;
@@ -287,27 +296,45 @@ TObjectList<TDBModel> TSession::LoadList(const TClassInfo& AInfo, bool ALoadRela
 }
 
 void TSession::Track(TDBModel& AObject) {
-  OnRollback([&AObject, id = AObject.ID(), status = AObject.ObjStatus()] {
-    AObject.SetID(id);
-    AObject.SetObjStatus(status);
-  });
+  FUndo.push_back(TUndo{&AObject, AObject.ID(), AObject.ObjStatus(), nullptr});
 }
 
-void TSession::Insert(const TClassMap& AMap, TDBModel& AObject, const int* AKey) {
-  QStringList columns, params;
-  int index = 0;
-  if (AKey) {
+TSqliteStatement& TSession::Statement(const TClassMap& AMap, TWrite AKind) {
+  TSqliteStatement*& cached = FWrites[{&AMap, AKind}];
+  if (cached) return *cached;
+  QStringList columns, params, sets;
+  if (AKind == TWrite::wInsertWithKey) {
     columns << QuoteIdentifier(AMap.Id.Column);
-    params << QStringLiteral("?%1").arg(++index);
+    params << QStringLiteral("?1");
   }
   for (const TFieldMap& field : AMap.Fields) {
     columns << QuoteIdentifier(field.Column);
-    params << QStringLiteral("?%1").arg(++index);
+    params << QStringLiteral("?%1").arg(params.size() + 1);
+    sets << QStringLiteral("%1 = ?%2").arg(QuoteIdentifier(field.Column)).arg(sets.size() + 1);
   }
-  TSqliteStatement& statement =
-      Cached(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                 .arg(QuoteIdentifier(AMap.Table), columns.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
-  index = 0;
+  const QString table = QuoteIdentifier(AMap.Table);
+  const QString key = QuoteIdentifier(AMap.Id.Column);
+  QString sql;
+  switch (AKind) {
+    case TWrite::wInsert:
+    case TWrite::wInsertWithKey:
+      sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, columns.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
+      break;
+    case TWrite::wUpdate:
+      sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4").arg(table, sets.join(QLatin1Char(',')), key).arg(sets.size() + 1);
+      break;
+    case TWrite::wDelete:
+      sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(table, key);
+      break;
+  }
+  cached = &Cached(sql);
+  return *cached;
+}
+
+void TSession::Insert(const TClassMap& AMap, TDBModel& AObject, const int* AKey) {
+  TSqliteStatement& statement = Statement(AMap, AKey ? TWrite::wInsertWithKey : TWrite::wInsert);
+  int index = 0;
   if (AKey) statement.Bind(++index, static_cast<std::int64_t>(*AKey));
   for (const TFieldMap& field : AMap.Fields) BindValue(statement, ++index, *field.Attr, AObject);
   statement.Step();
@@ -317,14 +344,8 @@ void TSession::Insert(const TClassMap& AMap, TDBModel& AObject, const int* AKey)
 }
 
 void TSession::Update(const TClassMap& AMap, TDBModel& AObject) {
-  QStringList sets;
+  TSqliteStatement& statement = Statement(AMap, TWrite::wUpdate);
   int index = 0;
-  for (const TFieldMap& field : AMap.Fields) sets << QStringLiteral("%1 = ?%2").arg(QuoteIdentifier(field.Column)).arg(++index);
-  TSqliteStatement& statement = Cached(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                                           .arg(QuoteIdentifier(AMap.Table), sets.join(QLatin1Char(',')),
-                                                QuoteIdentifier(AMap.Id.Column))
-                                           .arg(index + 1));
-  index = 0;
   for (const TFieldMap& field : AMap.Fields) BindValue(statement, ++index, *field.Attr, AObject);
   statement.Bind(++index, static_cast<std::int64_t>(AObject.ID()));
   statement.Step();
@@ -336,8 +357,7 @@ void TSession::Update(const TClassMap& AMap, TDBModel& AObject) {
 }
 
 void TSession::Remove(const TClassMap& AMap, TDBModel& AObject) {
-  TSqliteStatement& statement = Cached(
-      QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(QuoteIdentifier(AMap.Table), QuoteIdentifier(AMap.Id.Column)));
+  TSqliteStatement& statement = Statement(AMap, TWrite::wDelete);
   statement.Bind(1, static_cast<std::int64_t>(AObject.ID()));
   statement.Step();
   statement.Reset();

@@ -55,11 +55,12 @@ class TMapping {
   // Reads AFolder/db.mapping; every record class must be mapped, every mapped name must exist.
   static std::shared_ptr<const TMapping> Load(const QString& AFolder);
 
-  const TClassMap& Of(const TClassInfo& AInfo) const;
+  const TClassMap& Of(const TClassInfo& AInfo) const { return *FByInfo.at(&AInfo); }
   const std::map<QString, TClassMap>& Classes() const { return FClasses; }
 
  private:
   std::map<QString, TClassMap> FClasses;
+  std::map<const TClassInfo*, const TClassMap*> FByInfo;
 };
 
 // Every record class the mapping must cover.
@@ -107,7 +108,9 @@ class TSession {
   const TMapping& Mapping() const { return *FMapping; }
   const TPersistenceConfig& Config() const { return FConfig; }
   // Runs on rollback, newest first: restores what the operation changed in memory.
-  void OnRollback(std::function<void()> AUndo) { FUndo.push_back(std::move(AUndo)); }
+  void OnRollback(std::function<void()> AUndo) {
+    FUndo.push_back(TUndo{nullptr, 0, TdormObjectStatus::osUnknown, std::move(AUndo)});
+  }
 
  private:
   template <typename T>
@@ -126,12 +129,23 @@ class TSession {
   void Remove(const TClassMap& AMap, TDBModel& AObject);
   void PersistChildren(const TClassMap& AMap, TDBModel& AObject);
   TSqliteStatement& Cached(const QString& ASql);
+  // The insert (with or without the key), update or delete statement of a class.
+  enum class TWrite { wInsert, wInsertWithKey, wUpdate, wDelete };
+  TSqliteStatement& Statement(const TClassMap& AMap, TWrite AKind);
   void Track(TDBModel& AObject);
 
   TPersistenceConfig FConfig;
   std::shared_ptr<const TMapping> FMapping;
   std::unique_ptr<TSqliteDatabase> FDatabase;
   std::map<QString, std::unique_ptr<TSqliteStatement>> FStatements;
-  std::vector<std::function<void()>> FUndo;
+  std::map<std::pair<const TClassMap*, TWrite>, TSqliteStatement*> FWrites;
+  // What a rollback restores in memory, newest last: a record's key and mark, or any other step.
+  struct TUndo {
+    TDBModel* Object;
+    int Id;
+    TdormObjectStatus Status;
+    std::function<void()> Other;
+  };
+  std::vector<TUndo> FUndo;
   bool FCommitted = false;
 };

@@ -219,6 +219,7 @@ TEST_F(I18nServiceTest, MmolTextsUseTheLanguagesSeparatorBothWays) {
     EXPECT_EQ(TmgdL::ToMmolL(70, sep), QStringLiteral("3") + sep + QStringLiteral("9")) << language;
     for (int v = 10; v <= 600; v += 7) EXPECT_NO_THROW(TmmolL::ToMgdLInt(TmgdL::ToMmolL(v, sep))) << v;
     EXPECT_EQ(TmmolL::ToMgdLInt(TmgdL::ToMmolL(70, sep)), 71);
+    EXPECT_EQ(TGlucoseValue::OneDecimal(0.70710677f), QStringLiteral("0") + sep + QStringLiteral("7"));
   }
 }
 

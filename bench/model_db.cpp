@@ -1,0 +1,203 @@
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fstream>
+#include <malloc.h>
+#include <memory>
+#include <string>
+
+#include "foundation/Services.h"
+#include "foundation/TextDate.h"
+#include "model/DB.h"
+#include "model/DataFolder.h"
+#include "model/GlucoseAdapter.h"
+#include "model/I18n.h"
+#include "model/Preference.h"
+#include "model/Sqlite.h"
+
+// Storing a download and loading a user's readings, each beside what SQLite itself needs for the
+// same rows: a raw insert in one prepared transaction, on the same schema and indexes.
+
+namespace {
+
+const TDateTime Start = TDateTime::Encode(2015, 1, 1, 7, 0);
+
+class TReadings : public TMeasurementList {
+ public:
+  // ACount readings, one every 3 hours from AFirst on.
+  TReadings(int AFirst, int ACount) {
+    TDatas datas;
+    datas.reserve(static_cast<std::size_t>(ACount));
+    for (int i = AFirst; i < AFirst + ACount; ++i) {
+      TStringList r;
+      r.SetString("Date", DateTimeToIsoStr(Start.AddDays(i / 8.0)));
+      r.SetInteger("Value", 60 + (i * 37) % 300);
+      r.SetInteger("Event", (i % 3) * 16);
+      datas.push_back(std::move(r));
+    }
+    Assign(std::move(datas));
+  }
+
+ protected:
+  void Convert(const TBytesList&, int, TDatas&) override {}
+};
+
+// A data folder whose database holds one user with one device and AHeld readings of it; made
+// once per size and copied for every iteration.
+class TTemplate {
+ public:
+  explicit TTemplate(int AHeld) {
+    LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), FDir.path());
+    TDB db(FDir.path());
+    TUser user;
+    user.Devices().push_back(std::make_unique<TDevice>());
+    user.Devices()[0]->SetDeviceIDCode("BENCH");
+    db.UserUpdate(user);
+    FUserID = user.ID();
+    FDeviceID = user.Devices()[0]->ID();
+    if (AHeld > 0) db.DevicePacketSync(*user.Devices()[0], TReadings(0, AHeld));
+  }
+  // A fresh copy in ATarget.
+  void CopyTo(const QString& ATarget) const {
+    for (const char* name : {"db.conf", "db.mapping", "i18n.dat", "db.s3db"}) {
+      QFile::remove(QDir(ATarget).filePath(name));
+      QFile::copy(QDir(FDir.path()).filePath(name), QDir(ATarget).filePath(name));
+    }
+  }
+  int UserID() const { return FUserID; }
+  int DeviceID() const { return FDeviceID; }
+
+ private:
+  QTemporaryDir FDir;
+  int FUserID = 0;
+  int FDeviceID = 0;
+};
+
+const TTemplate& Template(int AHeld) {
+  static std::map<int, std::unique_ptr<TTemplate>> templates;
+  auto& t = templates[AHeld];
+  if (!t) t = std::make_unique<TTemplate>(AHeld);
+  return *t;
+}
+
+void Services() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  ServicesCreate();
+  ServiceClassList().Add(std::make_unique<TPreferencePDF>());
+  ServiceClassList().Add(std::make_unique<TPreferenceChart>());
+  Ti18n::SetSystemCultureName([] { return QStringLiteral("en_US"); });
+}
+
+void RawInsert(const QString& AFolder, const TTemplate& ATemplate, const IMeasurementList& AList) {
+  TSqliteDatabase db(QDir(AFolder).filePath("db.s3db"), 5000);
+  db.Exec("BEGIN IMMEDIATE");
+  TSqliteStatement insert(db,
+                          "INSERT INTO glucoses (createdAt, reserved, userId, deviceId, value, event, date) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  for (int i = 0; i < AList.GetCount(); ++i) {
+    const TStringList& r = AList.GetDatas(i);
+    insert.Bind(1, QString());
+    insert.Bind(2, QString());
+    insert.Bind(3, static_cast<std::int64_t>(ATemplate.UserID()));
+    insert.Bind(4, static_cast<std::int64_t>(ATemplate.DeviceID()));
+    insert.Bind(5, static_cast<std::int64_t>(r.GetInteger("Value")));
+    insert.Bind(6, static_cast<std::int64_t>(r.GetInteger("Event")));
+    insert.Bind(7, r.GetString("Date"));
+    insert.Step();
+    insert.Reset();
+  }
+  db.Exec("COMMIT");
+}
+
+// Args: readings held before, first reading of the download, readings in the download.
+void Sync(benchmark::State& AState, bool ARaw) {
+  Services();
+  const int held = static_cast<int>(AState.range(0));
+  const TTemplate& source = Template(held);
+  const TReadings download(static_cast<int>(AState.range(1)), static_cast<int>(AState.range(2)));
+  QTemporaryDir dir;
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    source.CopyTo(dir.path());
+    auto db = std::make_unique<TDB>(dir.path());
+    std::unique_ptr<TDevice> device;
+    db->DeviceExists("BENCH", device);
+    AState.ResumeTiming();
+    if (ARaw)
+      RawInsert(dir.path(), source, download);
+    else
+      benchmark::DoNotOptimize(db->DevicePacketSync(*device, download));
+  }
+}
+
+void BM_DevicePacketSync(benchmark::State& AState) { Sync(AState, false); }
+void BM_RawInsert(benchmark::State& AState) { Sync(AState, true); }
+
+// 1,000 and 100,000 new readings into an empty device; 500 new readings into a device holding
+// 100,000; a 500-reading download of which 400 are held already (the meter's memory overlaps).
+#define TK_SYNC_ARGS(B)                                                                              \
+  BENCHMARK(B)                                                                                       \
+      ->Args({0, 0, 1000})                                                                           \
+      ->Args({0, 0, 100000})                                                                         \
+      ->Args({100000, 100000, 500})                                                                  \
+      ->Args({100000, 99600, 500})                                                                   \
+      ->ArgNames({"held", "first", "download"})                                                      \
+      ->Unit(benchmark::kMillisecond)                                                                \
+      ->Iterations(5)
+
+TK_SYNC_ARGS(BM_DevicePacketSync);
+TK_SYNC_ARGS(BM_RawInsert);
+
+long StatusKb(const char* AField) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(AField, 0) == 0) return std::stol(line.substr(std::string(AField).size()));
+  return 0;
+}
+
+// A user with 40,000 readings, loaded, sorted and cached into a reading source.
+void BM_LoadUserIntoReadingSource(benchmark::State& AState) {
+  Services();
+  const TTemplate& source = Template(40000);
+  QTemporaryDir dir;
+  source.CopyTo(dir.path());
+  // Stored newest first, so the sort has work to do.
+  TSqliteDatabase(QDir(dir.path()).filePath("db.s3db"), 5000)
+      .Exec("UPDATE glucoses SET date = (SELECT g2.date FROM glucoses g2 WHERE g2.id = "
+            "(SELECT max(id) FROM glucoses) + (SELECT min(id) FROM glucoses) - glucoses.id)");
+  TDB db(dir.path());
+  double peakKb = 0;
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    // Freed memory goes back to the system first, so the peak counts this load alone.
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long base = StatusKb("VmRSS:");
+    AState.ResumeTiming();
+    auto reading = std::make_shared<TGlucoseDbAdater>(source.UserID());
+    benchmark::DoNotOptimize(reading->GetDateTime(reading->GetCount() - 1));
+    AState.PauseTiming();
+    peakKb += static_cast<double>(StatusKb("VmHWM:") - base);
+    if (reading->GetCount() != 40000) AState.SkipWithError("wrong count");
+    reading.reset();
+    AState.ResumeTiming();
+  }
+  AState.counters["peak_MB"] = benchmark::Counter(peakKb / 1024.0 / static_cast<double>(AState.iterations()));
+}
+BENCHMARK(BM_LoadUserIntoReadingSource)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
