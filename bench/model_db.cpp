@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <fstream>
-#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -96,9 +96,10 @@ void Services() {
 void RawInsert(const QString& AFolder, const TTemplate& ATemplate, const IMeasurementList& AList) {
   TSqliteDatabase db(QDir(AFolder).filePath("db.s3db"), 5000);
   db.Exec("BEGIN IMMEDIATE");
-  TSqliteStatement insert(db,
-                          "INSERT INTO glucoses (createdAt, reserved, userId, deviceId, value, event, date) "
-                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  TSqliteStatement insert(
+      db,
+      "INSERT INTO glucoses (createdAt, reserved, userId, deviceId, value, event, date) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   for (int i = 0; i < AList.GetCount(); ++i) {
     const TStringList& r = AList.GetDatas(i);
     insert.Bind(1, QString());
@@ -135,19 +136,23 @@ void Sync(benchmark::State& AState, bool ARaw) {
   }
 }
 
-void BM_DevicePacketSync(benchmark::State& AState) { Sync(AState, false); }
-void BM_RawInsert(benchmark::State& AState) { Sync(AState, true); }
+void BM_DevicePacketSync(benchmark::State& AState) {
+  Sync(AState, false);
+}
+void BM_RawInsert(benchmark::State& AState) {
+  Sync(AState, true);
+}
 
 // 1,000 and 100,000 new readings into an empty device; 500 new readings into a device holding
 // 100,000; a 500-reading download of which 400 are held already (the meter's memory overlaps).
-#define TK_SYNC_ARGS(B)                                                                              \
-  BENCHMARK(B)                                                                                       \
-      ->Args({0, 0, 1000})                                                                           \
-      ->Args({0, 0, 100000})                                                                         \
-      ->Args({100000, 100000, 500})                                                                  \
-      ->Args({100000, 99600, 500})                                                                   \
-      ->ArgNames({"held", "first", "download"})                                                      \
-      ->Unit(benchmark::kMillisecond)                                                                \
+#define TK_SYNC_ARGS(B)                         \
+  BENCHMARK(B)                                  \
+      ->Args({0, 0, 1000})                      \
+      ->Args({0, 0, 100000})                    \
+      ->Args({100000, 100000, 500})             \
+      ->Args({100000, 99600, 500})              \
+      ->ArgNames({"held", "first", "download"}) \
+      ->Unit(benchmark::kMillisecond)           \
       ->Iterations(5)
 
 TK_SYNC_ARGS(BM_DevicePacketSync);
@@ -169,8 +174,9 @@ void BM_LoadUserIntoReadingSource(benchmark::State& AState) {
   source.CopyTo(dir.path());
   // Stored newest first, so the sort has work to do.
   TSqliteDatabase(QDir(dir.path()).filePath("db.s3db"), 5000)
-      .Exec("UPDATE glucoses SET date = (SELECT g2.date FROM glucoses g2 WHERE g2.id = "
-            "(SELECT max(id) FROM glucoses) + (SELECT min(id) FROM glucoses) - glucoses.id)");
+      .Exec(
+          "UPDATE glucoses SET date = (SELECT g2.date FROM glucoses g2 WHERE g2.id = "
+          "(SELECT max(id) FROM glucoses) + (SELECT min(id) FROM glucoses) - glucoses.id)");
   TDB db(dir.path());
   double peakKb = 0;
   for (auto _ : AState) {
@@ -188,7 +194,8 @@ void BM_LoadUserIntoReadingSource(benchmark::State& AState) {
     reading.reset();
     AState.ResumeTiming();
   }
-  AState.counters["peak_MB"] = benchmark::Counter(peakKb / 1024.0 / static_cast<double>(AState.iterations()));
+  AState.counters["peak_MB"] =
+      benchmark::Counter(peakKb / 1024.0 / static_cast<double>(AState.iterations()));
 }
 BENCHMARK(BM_LoadUserIntoReadingSource)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -33,18 +33,20 @@ struct TUpgrade {
 
 // The columns later versions added, in the order they came.
 constexpr TUpgrade Upgrades[] = {
-    {"users", "phonenumber", "TEXT"},         // AddUserPhoneFieldtoUserTable
-    {"devices", "serialNo", "TEXT"},          // AddSerialNoFieldToDevicesTable
-    {"option", "usersSortBy", "INTEGER"},     // AddUserListSortFieldToOptionTable
-    {"option", "ExportKind", "INTEGER"},      // AddExportKindFieldToOptionTable
+    {"users", "phonenumber", "TEXT"},            // AddUserPhoneFieldtoUserTable
+    {"devices", "serialNo", "TEXT"},             // AddSerialNoFieldToDevicesTable
+    {"option", "usersSortBy", "INTEGER"},        // AddUserListSortFieldToOptionTable
+    {"option", "ExportKind", "INTEGER"},         // AddExportKindFieldToOptionTable
     {"option", "ExportJpegQuality", "INTEGER"},  // AddExportJpegQualityFieldToOptionTable
-    {"option", "HeadSettings", "TEXT"},       // AddHeadSettingsFieldToOptionTable
-    {"option", "FootSettings", "TEXT"},       // AddFootSettingsFieldToOptionTable
-    {"option", "PDFSettings", "TEXT"},        // AddPDFSettingsFiledToOptionTable
-    {"option", "ChartSettings", "TEXT"},      // AddChartSettingsFieldToOptionTable
+    {"option", "HeadSettings", "TEXT"},          // AddHeadSettingsFieldToOptionTable
+    {"option", "FootSettings", "TEXT"},          // AddFootSettingsFieldToOptionTable
+    {"option", "PDFSettings", "TEXT"},           // AddPDFSettingsFiledToOptionTable
+    {"option", "ChartSettings", "TEXT"},         // AddChartSettingsFieldToOptionTable
 };
 
-QString FileLabel(const QString& APath) { return QDir::toNativeSeparators(APath); }
+QString FileLabel(const QString& APath) {
+  return QDir::toNativeSeparators(APath);
+}
 
 // A reading as the multiset of a device counts it: the moment of its date (or the text itself
 // when it is no date), its value and its event.
@@ -52,15 +54,19 @@ QString ReadingKey(const QString& ADate, int AValue, int AEvent) {
   TDateTime date;
   const QString when = TryIsoStrToDateTime(ADate, date) ? QString::number(date.ToMilliseconds())
                                                         : QStringLiteral("t:") + ADate;
-  return when + QLatin1Char('|') + QString::number(AValue) + QLatin1Char('|') + QString::number(AEvent);
+  return when + QLatin1Char('|') + QString::number(AValue) + QLatin1Char('|') +
+         QString::number(AEvent);
 }
 
-QString DayText(TDateTime ADate) { return DateTimeToIsoStr(ADate).left(10); }
+QString DayText(TDateTime ADate) {
+  return DateTimeToIsoStr(ADate).left(10);
+}
 
 }  // namespace
 
 TDB& DB() {
-  if (!Current()) throw Exception(QStringLiteral("The database service is used before it was created"));
+  if (!Current())
+    throw Exception(QStringLiteral("The database service is used before it was created"));
   return *Current();
 }
 
@@ -92,17 +98,21 @@ void TDB::FormCreate() {
 // afterwards every mapped column must be there too.
 void TDB::CheckTables(const TMapping& AMapping, bool AColumnsToo) const {
   TSqliteDatabase db(FConfig.DatabaseFile, FConfig.BusyTimeoutMs);
-  TSqliteStatement tables(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1"));
-  TSqliteStatement columns(db, QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"));
+  TSqliteStatement tables(
+      db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+  TSqliteStatement columns(
+      db,
+      QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"));
   for (const auto& [name, map] : AMapping.Classes()) {
     tables.Bind(1, map.Table);
     tables.Step();
     const bool present = tables.ColumnInt64(0) > 0;
     tables.Reset();
     if (!present)
-      throw EDatabaseError(QStringLiteral("Database file \"%1\" has no table \"%2\" (db.mapping stores %3 there); "
-                                          "it is not a database of this program")
-                               .arg(FileLabel(FConfig.DatabaseFile), map.Table, name));
+      throw EDatabaseError(
+          QStringLiteral("Database file \"%1\" has no table \"%2\" (db.mapping stores %3 there); "
+                         "it is not a database of this program")
+              .arg(FileLabel(FConfig.DatabaseFile), map.Table, name));
     if (!AColumnsToo) continue;
     std::vector<const TFieldMap*> fields{&map.Id};
     for (const TFieldMap& field : map.Fields) fields.push_back(&field);
@@ -113,10 +123,11 @@ void TDB::CheckTables(const TMapping& AMapping, bool AColumnsToo) const {
       const bool has = columns.ColumnInt64(0) > 0;
       columns.Reset();
       if (!has)
-        throw EDatabaseError(QStringLiteral("Database file \"%1\": table \"%2\" has no column \"%3\" "
-                                            "(db.mapping stores %4.%5 there)")
-                                 .arg(FileLabel(FConfig.DatabaseFile), map.Table, field->Column, name,
-                                      field->Attr->Name));
+        throw EDatabaseError(
+            QStringLiteral("Database file \"%1\": table \"%2\" has no column \"%3\" "
+                           "(db.mapping stores %4.%5 there)")
+                .arg(FileLabel(FConfig.DatabaseFile), map.Table, field->Column, name,
+                     field->Attr->Name));
     }
   }
 }
@@ -124,9 +135,10 @@ void TDB::CheckTables(const TMapping& AMapping, bool AColumnsToo) const {
 void TDB::Upgrade(const TMapping& AMapping) const {
   const QString& file = FConfig.DatabaseFile;
   for (const TUpgrade& u : Upgrades)
-    if (!TSqlLiteUtil::ColumnExists(file, QLatin1String(u.Table), QLatin1String(u.Column), FConfig.BusyTimeoutMs))
-      TSqlLiteUtil::ColumnAdd(file, QLatin1String(u.Table), QLatin1String(u.Column), QLatin1String(u.Type), true,
-                              FConfig.BusyTimeoutMs);
+    if (!TSqlLiteUtil::ColumnExists(file, QLatin1String(u.Table), QLatin1String(u.Column),
+                                    FConfig.BusyTimeoutMs))
+      TSqlLiteUtil::ColumnAdd(file, QLatin1String(u.Table), QLatin1String(u.Column),
+                              QLatin1String(u.Type), true, FConfig.BusyTimeoutMs);
   // The indexes that keep user loads and the download check fast on files made before them.
   const TClassMap& readings = AMapping.Of(TGlucose::Info());
   const TClassMap& devices = AMapping.Of(TDevice::Info());
@@ -158,8 +170,9 @@ void TDB::DefaultOption() {
 }
 
 bool TDB::DeviceExists(const QString& AIDCode, std::unique_ptr<TDevice>& ADevice) {
-  TObjectList<TDevice> rows =
-      Read([&](TSession& S) { return S.LoadList<TDevice>(false, QStringLiteral("DeviceIDCode"), AIDCode); });
+  TObjectList<TDevice> rows = Read([&](TSession& S) {
+    return S.LoadList<TDevice>(false, QStringLiteral("DeviceIDCode"), AIDCode);
+  });
   if (rows.size() > 1) throw EMappingError(QStringLiteral("Not expected multiple result rows "));
   ADevice = rows.empty() ? nullptr : std::move(rows.front());
   return ADevice != nullptr;
@@ -177,7 +190,8 @@ bool TDB::DeviceUserExists(TDevice* ADevice) {
   return false;
 }
 
-int TDB::LastestIdxFromGlucosePacket(const TDevice* ADevice, const IMeasurementList& APackets) const {
+int TDB::LastestIdxFromGlucosePacket(const TDevice* ADevice,
+                                     const IMeasurementList& APackets) const {
   const int c = APackets.GetCount();
   if (c == 0 || !ADevice || ADevice->LastValueCount() == 0) return 0;
   struct TItem {
@@ -190,7 +204,9 @@ int TDB::LastestIdxFromGlucosePacket(const TDevice* ADevice, const IMeasurementL
     if (TryLastValueDate(item.Value, item.Date))
       run.push_back(item);
     else
-      Log().Msg(QStringLiteral("LastValues item %1 of device %2 is not a date; it is skipped").arg(i).arg(ADevice->ID()));
+      Log().Msg(QStringLiteral("LastValues item %1 of device %2 is not a date; it is skipped")
+                    .arg(i)
+                    .arg(ADevice->ID()));
   }
   const int n = static_cast<int>(run.size());
   if (n == 0) return 0;
@@ -200,7 +216,8 @@ int TDB::LastestIdxFromGlucosePacket(const TDevice* ADevice, const IMeasurementL
     bool matches = true;
     for (int i = 0; i < n && k + i <= c - 1 && matches; ++i) {
       const TStringList& p = APackets.GetDatas(k + i);
-      matches = p.GetDateTime(date) == run[i].Date && p.GetInteger(QStringLiteral("Value")) == run[i].Value.Value &&
+      matches = p.GetDateTime(date) == run[i].Date &&
+                p.GetInteger(QStringLiteral("Value")) == run[i].Value.Value &&
                 p.GetInteger(QStringLiteral("Event")) == run[i].Value.Event;
     }
     if (matches) return k + n;
@@ -212,12 +229,15 @@ namespace {
 
 // The indexes of the download's readings that the device does not hold yet: the multiset of
 // the download less the multiset of the device's stored readings over the download's days.
-std::vector<int> NewReadings(TSession& ASession, const TDevice& ADevice, const IMeasurementList& APackets) {
+std::vector<int> NewReadings(TSession& ASession, const TDevice& ADevice,
+                             const IMeasurementList& APackets) {
   const TClassMap& map = ASession.Mapping().Of(TGlucose::Info());
-  const auto column = [&map](const char* AAttr) { return QuoteIdentifier(map.Field(QLatin1String(AAttr))->Column); };
+  const auto column = [&map](const char* AAttr) {
+    return QuoteIdentifier(map.Field(QLatin1String(AAttr))->Column);
+  };
   const QString select = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?1 AND ")
-                             .arg(column("Date"), column("Value"), column("Event"), QuoteIdentifier(map.Table),
-                                  column("DeviceID"));
+                             .arg(column("Date"), column("Value"), column("Event"),
+                                  QuoteIdentifier(map.Table), column("DeviceID"));
   const int c = APackets.GetCount();
   const QString dateKey = QStringLiteral("Date");
   std::optional<TDateTime> first, last;
@@ -242,7 +262,8 @@ std::vector<int> NewReadings(TSession& ASession, const TDevice& ADevice, const I
   // Stored date texts begin "YYYY-MM-DD" whatever their time separators, so a day range of the
   // texts holds every stored reading of those days.
   if (first) {
-    TSqliteStatement range(ASession.Database(), select + QStringLiteral("%1 >= ?2 AND %1 < ?3").arg(column("Date")));
+    TSqliteStatement range(ASession.Database(),
+                           select + QStringLiteral("%1 >= ?2 AND %1 < ?3").arg(column("Date")));
     range.Bind(1, static_cast<std::int64_t>(ADevice.ID()));
     range.Bind(2, DayText(*first));
     range.Bind(3, DayText(last->DateOf().AddDays(1)));
@@ -250,7 +271,8 @@ std::vector<int> NewReadings(TSession& ASession, const TDevice& ADevice, const I
   }
   undated.removeDuplicates();
   for (const QString& text : undated) {
-    TSqliteStatement exact(ASession.Database(), select + QStringLiteral("%1 = ?2").arg(column("Date")));
+    TSqliteStatement exact(ASession.Database(),
+                           select + QStringLiteral("%1 = ?2").arg(column("Date")));
     exact.Bind(1, static_cast<std::int64_t>(ADevice.ID()));
     exact.Bind(2, text);
     collect(exact);
@@ -260,8 +282,9 @@ std::vector<int> NewReadings(TSession& ASession, const TDevice& ADevice, const I
   for (int i = 0; i < c; ++i) {
     if (!held.isEmpty()) {
       const TStringList& p = APackets.GetDatas(i);
-      const auto it = held.find(ReadingKey(p.GetString(dateKey), p.GetInteger(QStringLiteral("Value")),
-                                           p.GetInteger(QStringLiteral("Event"))));
+      const auto it =
+          held.find(ReadingKey(p.GetString(dateKey), p.GetInteger(QStringLiteral("Value")),
+                               p.GetInteger(QStringLiteral("Event"))));
       if (it != held.end() && it.value() > 0) {
         --it.value();
         continue;
@@ -291,13 +314,15 @@ bool TDB::DevicePacketSync(TDevice& ADevice, const IMeasurementList& APackets) {
   }
   const int remembered = LastestIdxFromGlucosePacket(&ADevice, APackets);
   const std::vector<int> fresh = NewReadings(session, ADevice, APackets);
-  const auto before = std::count_if(fresh.begin(), fresh.end(), [remembered](int I) { return I < remembered; });
+  const auto before =
+      std::count_if(fresh.begin(), fresh.end(), [remembered](int I) { return I < remembered; });
   const auto after = static_cast<long>(fresh.size()) - before;
   const long heldAfter = std::max(0, APackets.GetCount() - remembered) - after;
   if (before > 0 || heldAfter > 0)
-    Log().Msg(Format(QStringLiteral("DevicePacketSync: %d new readings lie before the remembered run, "
-                                    "%d readings after it were stored already"),
-                     {static_cast<long long>(before), static_cast<long long>(heldAfter)}));
+    Log().Msg(
+        Format(QStringLiteral("DevicePacketSync: %d new readings lie before the remembered run, "
+                              "%d readings after it were stored already"),
+               {static_cast<long long>(before), static_cast<long long>(heldAfter)}));
   rows.reserve(fresh.size());
   for (const int i : fresh) {
     rows.push_back(std::make_unique<TGlucose>(ADevice, APackets.GetDatas(i)));
@@ -347,8 +372,10 @@ void TDB::UserDelete(int AUserID) {
   TSession session(FFolder);
   std::unique_ptr<TUser> user = session.Load<TUser>(AUserID, false);
   if (!user) return;
-  TObjectList<TGlucose> readings = session.LoadList<TGlucose>(false, QStringLiteral("UserID"), AUserID);
-  TObjectList<TDevice> devices = session.LoadList<TDevice>(false, QStringLiteral("UserID"), AUserID);
+  TObjectList<TGlucose> readings =
+      session.LoadList<TGlucose>(false, QStringLiteral("UserID"), AUserID);
+  TObjectList<TDevice> devices =
+      session.LoadList<TDevice>(false, QStringLiteral("UserID"), AUserID);
   for (auto& device : devices) device->SetObjStatus(TdormObjectStatus::osDeleted);
   session.Persist(devices);
   for (auto& reading : readings) reading->SetObjStatus(TdormObjectStatus::osDeleted);
@@ -391,11 +418,13 @@ void TDB::UserGlucoseSort(TObjectList<TGlucose>& AList) {
 void TDB::LogFileDelete() {
   const QDir folder(FFolder);
   const QStringList names =
-      folder.entryList({QLatin1String(ProgramLogFilePrefix) + QLatin1Char('*') + QLatin1String(ProgramLogFileSuffix)},
+      folder.entryList({QLatin1String(ProgramLogFilePrefix) + QLatin1Char('*') +
+                        QLatin1String(ProgramLogFileSuffix)},
                        QDir::Files | QDir::Hidden | QDir::NoSymLinks);
   for (const QString& name : names) {
     QFile file(folder.filePath(name));
     if (file.exists() && !file.remove())
-      Log().Error(QStringLiteral("The log file \"%1\" cannot be deleted: %2").arg(name, file.errorString()));
+      Log().Error(QStringLiteral("The log file \"%1\" cannot be deleted: %2")
+                      .arg(name, file.errorString()));
   }
 }

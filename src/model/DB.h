@@ -35,20 +35,24 @@ class TDB : public TObject {
   // readings, whatever ALoadRelations says.
   template <typename T>
   std::unique_ptr<T> Load(int AID, bool ALoadRelations) {
-    return Read([&](TSession& S) { return S.Load<T>(AID, ALoadRelations || std::is_same_v<T, TUser>); });
+    return Read(
+        [&](TSession& S) { return S.Load<T>(AID, ALoadRelations || std::is_same_v<T, TUser>); });
   }
   // Every row whose UserID is the key.
   template <typename T>
   TObjectList<T> LoadByUserID(int AUserID) {
-    return Read([&](TSession& S) { return S.LoadList<T>(false, QStringLiteral("UserID"), AUserID); });
+    return Read(
+        [&](TSession& S) { return S.LoadList<T>(false, QStringLiteral("UserID"), AUserID); });
   }
   // Every row.
   template <typename T>
   TObjectList<T> LoadList(bool ALoadRelations) {
-    return Read([&](TSession& S) { return S.LoadList<T>(ALoadRelations || std::is_same_v<T, TUser>); });
+    return Read(
+        [&](TSession& S) { return S.LoadList<T>(ALoadRelations || std::is_same_v<T, TUser>); });
   }
 
-  // Finds the device row of a meter identity; several rows raise "Not expected multiple result rows ".
+  // Finds the device row of a meter identity; several rows raise "Not expected multiple result rows
+  // ".
   bool DeviceExists(const QString& AIDCode, std::unique_ptr<TDevice>& ADevice);
   // False for nullptr; deletes the device row when its user is gone and then gives false.
   bool DeviceUserExists(TDevice* ADevice);

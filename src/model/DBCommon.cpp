@@ -17,7 +17,8 @@ const TRelationInfo* TClassInfo::Relation(const QString& AName) const {
 }
 
 std::vector<TAttrInfo> TDBModel::BaseAttributes() {
-  return {IntAttr(QStringLiteral("ID"), &TDBModel::FId), TextAttr(QStringLiteral("CreatedAt"), &TDBModel::FCreatedAt),
+  return {IntAttr(QStringLiteral("ID"), &TDBModel::FId),
+          TextAttr(QStringLiteral("CreatedAt"), &TDBModel::FCreatedAt),
           TextAttr(QStringLiteral("Reserved"), &TDBModel::FReserved)};
 }
 
@@ -51,8 +52,8 @@ TLastValue TLastValue::Create(const QString& AValues) {
 bool TryLastValueDate(const TLastValue& AValue, TDateTime& ADate) {
   try {
     const QString& t = AValue.DateTime;
-    return TDateTime::TryEncode(DatePiece(t, 0, 4), DatePiece(t, 4, 2), DatePiece(t, 6, 2), DatePiece(t, 8, 2),
-                                DatePiece(t, 10, 2), 0, 0, ADate);
+    return TDateTime::TryEncode(DatePiece(t, 0, 4), DatePiece(t, 4, 2), DatePiece(t, 6, 2),
+                                DatePiece(t, 8, 2), DatePiece(t, 10, 2), 0, 0, ADate);
   } catch (const EConvertError&) {
     return false;
   }
@@ -60,7 +61,8 @@ bool TryLastValueDate(const TLastValue& AValue, TDateTime& ADate) {
 
 bool LastValueDateEquals(const TLastValue& AValue, TDateTime ADate) {
   const QString& t = AValue.DateTime;
-  const TDateTime item = TDateTime::Encode(DatePiece(t, 0, 4), DatePiece(t, 4, 2), DatePiece(t, 6, 2),
-                                           DatePiece(t, 8, 2), DatePiece(t, 10, 2));
+  const TDateTime item =
+      TDateTime::Encode(DatePiece(t, 0, 4), DatePiece(t, 4, 2), DatePiece(t, 6, 2),
+                        DatePiece(t, 8, 2), DatePiece(t, 10, 2));
   return item == ADate;
 }

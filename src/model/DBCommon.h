@@ -54,29 +54,36 @@ struct TClassInfo {
 // Builds attribute descriptions from the record's own fields.
 template <typename T>
 TAttrInfo IntAttr(const QString& AName, int T::*AField) {
-  return TAttrInfo{AName, TAttrKind::akInteger,
+  return TAttrInfo{AName,
+                   TAttrKind::akInteger,
                    [AField](const TDBModel& M) { return static_cast<const T&>(M).*AField; },
-                   [AField](TDBModel& M, int V) { static_cast<T&>(M).*AField = V; }, nullptr, nullptr};
+                   [AField](TDBModel& M, int V) { static_cast<T&>(M).*AField = V; },
+                   nullptr,
+                   nullptr};
 }
 
 template <typename T>
 TAttrInfo TextAttr(const QString& AName, QString T::*AField) {
-  return TAttrInfo{AName, TAttrKind::akText, nullptr, nullptr,
+  return TAttrInfo{AName,
+                   TAttrKind::akText,
+                   nullptr,
+                   nullptr,
                    [AField](const TDBModel& M) { return static_cast<const T&>(M).*AField; },
                    [AField](TDBModel& M, const QString& V) { static_cast<T&>(M).*AField = V; }};
 }
 
 template <typename TParent, typename TChild>
-TRelationInfo HasMany(const QString& AName, const QString& AChildClass, TObjectList<TChild> TParent::*AList) {
-  return TRelationInfo{
-      AName, AChildClass,
-      [AList](TDBModel& P, std::unique_ptr<TDBModel> C) {
-        (static_cast<TParent&>(P).*AList).push_back(std::unique_ptr<TChild>(static_cast<TChild*>(C.release())));
-      },
-      [AList](TDBModel& P, const std::function<void(TDBModel&)>& F) {
-        for (const auto& child : static_cast<TParent&>(P).*AList) F(*child);
-      },
-      [AList](TDBModel& P) { (static_cast<TParent&>(P).*AList).clear(); }};
+TRelationInfo HasMany(const QString& AName, const QString& AChildClass,
+                      TObjectList<TChild> TParent::*AList) {
+  return TRelationInfo{AName, AChildClass,
+                       [AList](TDBModel& P, std::unique_ptr<TDBModel> C) {
+                         (static_cast<TParent&>(P).*AList)
+                             .push_back(std::unique_ptr<TChild>(static_cast<TChild*>(C.release())));
+                       },
+                       [AList](TDBModel& P, const std::function<void(TDBModel&)>& F) {
+                         for (const auto& child : static_cast<TParent&>(P).*AList) F(*child);
+                       },
+                       [AList](TDBModel& P) { (static_cast<TParent&>(P).*AList).clear(); }};
 }
 
 // The base of every mapped record: its key, two declared text columns that nothing uses, and

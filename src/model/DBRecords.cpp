@@ -18,7 +18,8 @@ TDevice::TDevice(const TStringList& ADeviceInfo, int AUserID) {
   SetUserID(AUserID);
   FType = ADeviceInfo.GetInteger(QStringLiteral("Type"));
   FModel = ADeviceInfo.GetInteger(QStringLiteral("Model"));
-  FDeviceIDCode = ADeviceInfo.GetString(QStringLiteral("ID")) + ADeviceInfo.GetString(QStringLiteral("IDCode"));
+  FDeviceIDCode =
+      ADeviceInfo.GetString(QStringLiteral("ID")) + ADeviceInfo.GetString(QStringLiteral("IDCode"));
 }
 
 void TDevice::Assign(const TDevice& ASource) {
@@ -38,11 +39,16 @@ TLastValue TDevice::LastValue(int AIndex) const {
   return TLastValue::Create(FLastValues.section(QLatin1Char(','), AIndex, AIndex));
 }
 
-TDateTime TDevice::GetSyncDateTime() const { return IsoStrToDateTime(FSyncDate); }
+TDateTime TDevice::GetSyncDateTime() const {
+  return IsoStrToDateTime(FSyncDate);
+}
 
 const TClassInfo& TDevice::Info() {
   static const TClassInfo info = [] {
-    TClassInfo i{QStringLiteral("TDevice"), [] { return std::make_unique<TDevice>(); }, OwnedAttributes(), {}};
+    TClassInfo i{QStringLiteral("TDevice"),
+                 [] { return std::make_unique<TDevice>(); },
+                 OwnedAttributes(),
+                 {}};
     i.Attributes.push_back(IntAttr(QStringLiteral("Kind"), &TDevice::FType));
     i.Attributes.push_back(IntAttr(QStringLiteral("Model"), &TDevice::FModel));
     i.Attributes.push_back(TextAttr(QStringLiteral("DeviceIDCode"), &TDevice::FDeviceIDCode));
@@ -60,19 +66,26 @@ TGlucose::TGlucose(int ADeviceID, const TStringList& APackets)
       FEvent(APackets.GetInteger(QStringLiteral("Event"))),
       FDeviceID(ADeviceID) {}
 
-TGlucose::TGlucose(TUser* AOwner, int ADeviceID, const TStringList& APackets) : TGlucose(ADeviceID, APackets) {
+TGlucose::TGlucose(TUser* AOwner, int ADeviceID, const TStringList& APackets)
+    : TGlucose(ADeviceID, APackets) {
   SetOwner(AOwner);
 }
 
-TGlucose::TGlucose(const TDevice& ADevice, const TStringList& APackets) : TGlucose(ADevice.ID(), APackets) {
+TGlucose::TGlucose(const TDevice& ADevice, const TStringList& APackets)
+    : TGlucose(ADevice.ID(), APackets) {
   SetUserID(ADevice.UserID());
 }
 
-TDateTime TGlucose::GetDateTime() const { return IsoStrToDateTime(FDate); }
+TDateTime TGlucose::GetDateTime() const {
+  return IsoStrToDateTime(FDate);
+}
 
 const TClassInfo& TGlucose::Info() {
   static const TClassInfo info = [] {
-    TClassInfo i{QStringLiteral("TGlucose"), [] { return std::make_unique<TGlucose>(); }, OwnedAttributes(), {}};
+    TClassInfo i{QStringLiteral("TGlucose"),
+                 [] { return std::make_unique<TGlucose>(); },
+                 OwnedAttributes(),
+                 {}};
     i.Attributes.push_back(IntAttr(QStringLiteral("DeviceID"), &TGlucose::FDeviceID));
     i.Attributes.push_back(IntAttr(QStringLiteral("Value"), &TGlucose::FValue));
     i.Attributes.push_back(IntAttr(QStringLiteral("Event"), &TGlucose::FEvent));
@@ -95,7 +108,8 @@ bool TUser::LastSyncDate(TDateTime& ADate) const {
 
 const TClassInfo& TUser::Info() {
   static const TClassInfo info = [] {
-    TClassInfo i{QStringLiteral("TUser"), [] { return std::make_unique<TUser>(); }, BaseAttributes(), {}};
+    TClassInfo i{
+        QStringLiteral("TUser"), [] { return std::make_unique<TUser>(); }, BaseAttributes(), {}};
     auto& a = i.Attributes;
     a.push_back(TextAttr(QStringLiteral("FirstName"), &TUser::FFirstName));
     a.push_back(TextAttr(QStringLiteral("LastName"), &TUser::FLastName));
@@ -111,20 +125,29 @@ const TClassInfo& TUser::Info() {
     a.push_back(IntAttr(QStringLiteral("DiabetesType"), &TUser::FDiabetesType));
     a.push_back(IntAttr(QStringLiteral("Hypo"), &TUser::FHypo));
     a.push_back(IntAttr(QStringLiteral("Hyper"), &TUser::FHyper));
-    i.Relations.push_back(HasMany(QStringLiteral("Devices"), QStringLiteral("TDevice"), &TUser::FDevices));
-    i.Relations.push_back(HasMany(QStringLiteral("Glucoses"), QStringLiteral("TGlucose"), &TUser::FGlucoses));
+    i.Relations.push_back(
+        HasMany(QStringLiteral("Devices"), QStringLiteral("TDevice"), &TUser::FDevices));
+    i.Relations.push_back(
+        HasMany(QStringLiteral("Glucoses"), QStringLiteral("TGlucose"), &TUser::FGlucoses));
     return i;
   }();
   return info;
 }
 
-QString TOption::GetPassword() const { return TSHA256::Decrypt(FKeyText, FPassword); }
+QString TOption::GetPassword() const {
+  return TSHA256::Decrypt(FKeyText, FPassword);
+}
 
-void TOption::SetPassword(const QString& AValue) { FPassword = TSHA256::Encrypt(FKeyText, AValue); }
+void TOption::SetPassword(const QString& AValue) {
+  FPassword = TSHA256::Encrypt(FKeyText, AValue);
+}
 
 const TClassInfo& TOption::Info() {
   static const TClassInfo info = [] {
-    TClassInfo i{QStringLiteral("TOption"), [] { return std::make_unique<TOption>(); }, BaseAttributes(), {}};
+    TClassInfo i{QStringLiteral("TOption"),
+                 [] { return std::make_unique<TOption>(); },
+                 BaseAttributes(),
+                 {}};
     auto& a = i.Attributes;
     a.push_back(TextAttr(QStringLiteral("Addr"), &TOption::FAddr));
     a.push_back(TextAttr(QStringLiteral("Password"), &TOption::FPassword));

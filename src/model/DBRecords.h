@@ -8,12 +8,16 @@
 #include "model/Hash.h"
 
 // A field F<Name> with the property Name / SetName that reads and writes it directly.
-#define TK_PROPERTY(Type, Name)                                 \
- public:                                                        \
-  const Type& Name() const { return F##Name; }                  \
-  void Set##Name(const Type& AValue) { F##Name = AValue; }      \
-                                                                \
- private:                                                       \
+#define TK_PROPERTY(Type, Name)        \
+ public:                               \
+  const Type& Name() const {           \
+    return F##Name;                    \
+  }                                    \
+  void Set##Name(const Type& AValue) { \
+    F##Name = AValue;                  \
+  }                                    \
+                                       \
+ private:                              \
   Type F##Name {}
 
 class TUser;

@@ -13,8 +13,9 @@ class TSqlLiteUtil {
                            int ABusyTimeoutMs = DefaultBusyTimeoutMs);
   // Adds the column; false when the statement fails (missing table, column already there). A file
   // that is locked, damaged or not a database raises instead. IsNull has no effect.
-  static bool ColumnAdd(const QString& ADBPath, const QString& ATable, const QString& ACol, const QString& AColType,
-                        bool IsNull, int ABusyTimeoutMs = DefaultBusyTimeoutMs);
+  static bool ColumnAdd(const QString& ADBPath, const QString& ATable, const QString& ACol,
+                        const QString& AColType, bool IsNull,
+                        int ABusyTimeoutMs = DefaultBusyTimeoutMs);
   static QStringList TableNames(const QString& ADBPath, bool Contain_sqlite_,
                                 int ABusyTimeoutMs = DefaultBusyTimeoutMs);
 };

@@ -11,18 +11,21 @@
 #include "model/Schema.h"
 
 const QStringList& ShippedFileNames() {
-  static const QStringList names = {QStringLiteral("db.conf"), QStringLiteral("db.mapping"), QStringLiteral("i18n.dat"),
-                                    QStringLiteral("HeaderDefault.bmp"), QStringLiteral("FooterDefault.bmp")};
+  static const QStringList names = {QStringLiteral("db.conf"), QStringLiteral("db.mapping"),
+                                    QStringLiteral("i18n.dat"), QStringLiteral("HeaderDefault.bmp"),
+                                    QStringLiteral("FooterDefault.bmp")};
   return names;
 }
 
 QString ShareFolder() {
   QStringList candidates;
   if (QCoreApplication::instance())
-    candidates << QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/tarvelkivra"));
+    candidates << QDir(QCoreApplication::applicationDirPath())
+                      .absoluteFilePath(QStringLiteral("../share/tarvelkivra"));
   candidates << QStringLiteral(TK_SHARE_DIR) << QStringLiteral(TK_SOURCE_SHARE_DIR);
   for (const QString& folder : candidates)
-    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("db.mapping")))) return QDir::cleanPath(folder);
+    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("db.mapping"))))
+      return QDir::cleanPath(folder);
   return QStringLiteral(TK_SOURCE_SHARE_DIR);
 }
 
@@ -42,12 +45,14 @@ void CopyWhole(const QString& ASource, const QString& ATarget) {
 
 QStringList LayDataFolder(const QString& AShareFolder, const QString& ADataFolder) {
   if (!QDir().mkpath(ADataFolder))
-    throw Exception(QStringLiteral("The data folder \"%1\" cannot be made").arg(QDir::toNativeSeparators(ADataFolder)));
+    throw Exception(QStringLiteral("The data folder \"%1\" cannot be made")
+                        .arg(QDir::toNativeSeparators(ADataFolder)));
   const QDir share(AShareFolder);
   const QDir data(ADataFolder);
   QStringList laid;
   for (const QString& name : ShippedFileNames()) {
-    if (QFileInfo::exists(data.filePath(name)) || !QFileInfo::exists(share.filePath(name))) continue;
+    if (QFileInfo::exists(data.filePath(name)) || !QFileInfo::exists(share.filePath(name)))
+      continue;
     CopyWhole(share.filePath(name), data.filePath(name));
     laid << name;
   }
@@ -60,7 +65,8 @@ QStringList LayDataFolder(const QString& AShareFolder, const QString& ADataFolde
 }
 
 QString PasswordKeyText(const QString& ADataFolder) {
-  const QSettings settings(QDir(ADataFolder).filePath(QLatin1String(SettingsFileName)), QSettings::IniFormat);
+  const QSettings settings(QDir(ADataFolder).filePath(QLatin1String(SettingsFileName)),
+                           QSettings::IniFormat);
   const QString key = settings.value(QStringLiteral("Password/KeyText")).toString();
   return key.isEmpty() ? DefaultPasswordKeyText() : key;
 }

@@ -15,13 +15,16 @@ const QString DateKey = QStringLiteral("Date");
 
 }  // namespace
 
-TGlucosePacketAdater::TGlucosePacketAdater(IMeasurementListPtr APackets) : FList(std::move(APackets)) {
+TGlucosePacketAdater::TGlucosePacketAdater(IMeasurementListPtr APackets)
+    : FList(std::move(APackets)) {
   const int count = FList ? FList->GetCount() : 0;
   FOrder.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) FOrder.push_back(TEntry{i, FList->GetDatas(i).GetDateTime(DateKey)});
+  for (int i = 0; i < count; ++i)
+    FOrder.push_back(TEntry{i, FList->GetDatas(i).GetDateTime(DateKey)});
   // A meter that sent two frames oldest first leaves its list newest first; the views want
   // ascending time whatever the list holds.
-  std::stable_sort(FOrder.begin(), FOrder.end(), [](const TEntry& A, const TEntry& B) { return A.Time < B.Time; });
+  std::stable_sort(FOrder.begin(), FOrder.end(),
+                   [](const TEntry& A, const TEntry& B) { return A.Time < B.Time; });
 }
 
 const TGlucosePacketAdater::TEntry& TGlucosePacketAdater::At(int AIndex) const {
@@ -37,7 +40,9 @@ int TGlucosePacketAdater::GetEvent(int AIndex) const {
   return FList->GetDatas(At(AIndex).Index).GetInteger(QStringLiteral("Event"));
 }
 
-QString TGlucosePacketAdater::GetDate(int AIndex) const { return FList->GetDatas(At(AIndex).Index).GetString(DateKey); }
+QString TGlucosePacketAdater::GetDate(int AIndex) const {
+  return FList->GetDatas(At(AIndex).Index).GetString(DateKey);
+}
 
 TGlucoseDbAdater::TGlucoseDbAdater(int AUserID) {
   FUser = DB().Load<TUser>(AUserID, true);

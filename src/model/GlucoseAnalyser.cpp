@@ -6,7 +6,8 @@
 #include "model/GlucoseCommon.h"
 
 QString TAnalyserColHelper::ToString(TAnalyserCol ACol) {
-  static const char* const names[] = {"Kind", "Avg", "Min", "Max", "SD", "Hypo", "Other", "Hyper", "Count"};
+  static const char* const names[] = {"Kind", "Avg",   "Min",   "Max",  "SD",
+                                      "Hypo", "Other", "Hyper", "Count"};
   return QLatin1String(names[static_cast<int>(ACol)]);
 }
 
@@ -40,9 +41,13 @@ void TDayInfos::Calc() {
   Avg = Sum == 0 || FValues.empty() ? 0 : Sum / static_cast<int>(FValues.size());
 }
 
-TDateTime TLogAnalysis::Largest() { return TDateTime::Encode(9999, 12, 31, 23, 59, 59, 999); }
+TDateTime TLogAnalysis::Largest() {
+  return TDateTime::Encode(9999, 12, 31, 23, 59, 59, 999);
+}
 
-TDateTime TLogAnalysis::Smallest() { return TDateTime::Encode(100, 1, 1); }
+TDateTime TLogAnalysis::Smallest() {
+  return TDateTime::Encode(100, 1, 1);
+}
 
 void TLogAnalysis::Clear(int AHypo, int AHyper) {
   FTotalSdtDev.clear();
@@ -130,9 +135,13 @@ void TLogAnalysis::Calc() {
   for (TDayInfos& day : FDays) day.Calc();
 }
 
-TDateTime TLogAnalysis::GetStartOfDay() const { return FStartOfDay == Largest() ? TDateTime::Now() : FStartOfDay; }
+TDateTime TLogAnalysis::GetStartOfDay() const {
+  return FStartOfDay == Largest() ? TDateTime::Now() : FStartOfDay;
+}
 
-TDateTime TLogAnalysis::GetEndOfDay() const { return FEndOfDay == Smallest() ? TDateTime::Now() : FEndOfDay; }
+TDateTime TLogAnalysis::GetEndOfDay() const {
+  return FEndOfDay == Smallest() ? TDateTime::Now() : FEndOfDay;
+}
 
 int TLogAnalysis::CntOfDay() const {
   const std::int64_t span = GetEndOfDay().ToMilliseconds() - GetStartOfDay().ToMilliseconds();

@@ -84,11 +84,17 @@ class TLogAnalysis {
   int TotalCnt() const { return Hypo.TotalCnt() + Hyper.TotalCnt() + Others.TotalCnt(); }
   int TotalAvg() const { return Avg(Hypo.Total() + Hyper.Total() + Others.Total(), TotalCnt()); }
   int PreMealTotalCnt() const { return Hypo.PreMealCnt + Hyper.PreMealCnt + Others.PreMealCnt; }
-  int PreMealTotalAvg() const { return Avg(Hypo.PreMeal + Hyper.PreMeal + Others.PreMeal, PreMealTotalCnt()); }
+  int PreMealTotalAvg() const {
+    return Avg(Hypo.PreMeal + Hyper.PreMeal + Others.PreMeal, PreMealTotalCnt());
+  }
   int PostMealTotalCnt() const { return Hypo.PostMealCnt + Hyper.PostMealCnt + Others.PostMealCnt; }
-  int PostMealTotalAvg() const { return Avg(Hypo.PostMeal + Hyper.PostMeal + Others.PostMeal, PostMealTotalCnt()); }
+  int PostMealTotalAvg() const {
+    return Avg(Hypo.PostMeal + Hyper.PostMeal + Others.PostMeal, PostMealTotalCnt());
+  }
   int OtherTotalCnt() const { return Hypo.OtherCnt + Hyper.OtherCnt + Others.OtherCnt; }
-  int OhterTotalAvg() const { return Avg(Hypo.Other + Hyper.Other + Others.Other, OtherTotalCnt()); }
+  int OhterTotalAvg() const {
+    return Avg(Hypo.Other + Hyper.Other + Others.Other, OtherTotalCnt());
+  }
 
   const TDayInfos& GetDayOf(TDay ADay) const { return FDays[static_cast<std::size_t>(ADay)]; }
   const TDayInfos& GetDateTimeOf(TDateTime ADate) const;

@@ -6,7 +6,9 @@
 #include "foundation/Format.h"
 #include "model/I18n.h"
 
-QString TmgdL::Value(int AmgdL) { return QString::number(AmgdL); }
+QString TmgdL::Value(int AmgdL) {
+  return QString::number(AmgdL);
+}
 
 int TmgdL::Value(const QString& AmgdL) {
   bool ok = false;
@@ -29,7 +31,9 @@ QString TmgdL::ToMmolL(int AmgdL, QChar ADecimalSeprator) {
   return text;
 }
 
-QString TmgdL::ToMmolL(const QString& AmgdL, QChar ADecimalSeprator) { return ToMmolL(Value(AmgdL), ADecimalSeprator); }
+QString TmgdL::ToMmolL(const QString& AmgdL, QChar ADecimalSeprator) {
+  return ToMmolL(Value(AmgdL), ADecimalSeprator);
+}
 
 QString TmgdL::ToMmolLStr(int AmgdL, QChar ADecimalSeprator) {
   if (AmgdL < 10) return QStringLiteral("Lo");
@@ -37,7 +41,9 @@ QString TmgdL::ToMmolLStr(int AmgdL, QChar ADecimalSeprator) {
   return ToMmolL(AmgdL, ADecimalSeprator);
 }
 
-QString TmmolL::ToMgdL(const QString& AmmolL) { return QString::number(ToMgdLInt(AmmolL)); }
+QString TmmolL::ToMgdL(const QString& AmmolL) {
+  return QString::number(ToMgdLInt(AmmolL));
+}
 
 int TmmolL::ToMgdLInt(const QString& AmmolL) {
   const double x = StrToFloat(AmmolL, CurrentLocaleFormat());

@@ -1,11 +1,11 @@
 #include "model/Hash.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <QByteArray>
 #include <array>
 #include <cstring>
 #include <memory>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
 
 namespace {
 
@@ -35,12 +35,13 @@ QString FromUtf16Le(const QByteArray& ABytes) {
 class TCfb8 {
  public:
   explicit TCfb8(const QString& AKeyText) : FCtx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free) {
-    if (!FCtx) throw ECipherError(QStringLiteral("Unable to allocate sufficient memory for hash digest"));
+    if (!FCtx)
+      throw ECipherError(QStringLiteral("Unable to allocate sufficient memory for hash digest"));
     const QByteArray keyBytes = Utf16Le(AKeyText);
     std::array<unsigned char, 32> digest{};
     unsigned int digestSize = 0;
-    if (EVP_Digest(keyBytes.constData(), static_cast<size_t>(keyBytes.size()), digest.data(), &digestSize,
-                   EVP_sha256(), nullptr) != 1 ||
+    if (EVP_Digest(keyBytes.constData(), static_cast<size_t>(keyBytes.size()), digest.data(),
+                   &digestSize, EVP_sha256(), nullptr) != 1 ||
         EVP_EncryptInit_ex(FCtx.get(), EVP_aes_256_ecb(), nullptr, digest.data(), nullptr) != 1)
       throw ECipherError(QStringLiteral("The cipher could not be set up"));
     EVP_CIPHER_CTX_set_padding(FCtx.get(), 0);
@@ -74,7 +75,8 @@ class TCfb8 {
   TBlock EncryptBlock(const TBlock& AIn) {
     TBlock out{};
     int len = 0;
-    if (EVP_EncryptUpdate(FCtx.get(), out.data(), &len, AIn.data(), BlockSize) != 1 || len != BlockSize)
+    if (EVP_EncryptUpdate(FCtx.get(), out.data(), &len, AIn.data(), BlockSize) != 1 ||
+        len != BlockSize)
       throw ECipherError(QStringLiteral("The cipher failed"));
     return out;
   }
@@ -111,7 +113,8 @@ QByteArray DecodeBase64(const QString& AText) {
         break;
       }
       digits[i] = Base64Digit(c);
-      if (digits[i] < 0) throw ECipherError(QStringLiteral("The stored password is not Base64 text"));
+      if (digits[i] < 0)
+        throw ECipherError(QStringLiteral("The stored password is not Base64 text"));
     }
     const unsigned bits = (digits[0] << 18) | (digits[1] << 12) | (count > 2 ? digits[2] << 6 : 0) |
                           (count > 3 ? digits[3] : 0);
@@ -138,4 +141,6 @@ QString TSHA256::Decrypt(const QString& AKey, const QString& AValue) {
   return FromUtf16Le(cipher.Decrypt(bytes));
 }
 
-QString DefaultPasswordKeyText() { return QStringLiteral("VeltoKivra#13"); }
+QString DefaultPasswordKeyText() {
+  return QStringLiteral("VeltoKivra#13");
+}

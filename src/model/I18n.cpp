@@ -33,17 +33,22 @@ std::function<QString()>& CultureSource() {
 }  // namespace
 
 Ti18n& i18n() {
-  if (!Current()) throw Exception(QStringLiteral("The localisation service is used before it was created"));
+  if (!Current())
+    throw Exception(QStringLiteral("The localisation service is used before it was created"));
   return *Current();
 }
 
-int CurrentI18nCode() { return Language().load(); }
+int CurrentI18nCode() {
+  return Language().load();
+}
 
 const TLocaleFormat& CurrentLocaleFormat() {
   return Current() ? Current()->FmtSettings() : LocaleFormatOf(icEnglish);
 }
 
-QString DefaultFontName() { return QStringLiteral("Sans Serif"); }
+QString DefaultFontName() {
+  return QStringLiteral("Sans Serif");
+}
 
 Ti18n::Ti18n(const QString& AFolder)
     : FLocalizer(TCatalogue::Load(QDir(AFolder).filePath(QStringLiteral("i18n.dat")))),
@@ -64,12 +69,15 @@ void Ti18n::LocalInfosAssign() {
   Language() = option.Language();
   // The translators follow the language too, so a switch at run time changes every text.
   FLocalizer.SetCulture(option.Language());
-  FFmtSettings = LocaleFormatOf(TI18nCodeHelper::CreateFromLCID(TI18nCodeHelper::ToLCID(option.Language())));
-  FFmtSettings.ShortDateFormat =
-      TDateFormatHelper::ToString(TDateFormatHelper::Create(option.DateFormat()), FFmtSettings.DateSeparator);
+  FFmtSettings =
+      LocaleFormatOf(TI18nCodeHelper::CreateFromLCID(TI18nCodeHelper::ToLCID(option.Language())));
+  FFmtSettings.ShortDateFormat = TDateFormatHelper::ToString(
+      TDateFormatHelper::Create(option.DateFormat()), FFmtSettings.DateSeparator);
 }
 
-void Ti18n::SetSystemCultureName(std::function<QString()> ASource) { CultureSource() = std::move(ASource); }
+void Ti18n::SetSystemCultureName(std::function<QString()> ASource) {
+  CultureSource() = std::move(ASource);
+}
 
 int Ti18n::SystemI18nLocalCode() {
   const QString culture = CultureSource() ? CultureSource()() : QLocale::system().name();
@@ -89,15 +97,18 @@ QString Ti18n::DateStr(TDateTime ADate) const {
 
 QString Ti18n::TimeStr(const QString& ISO_6801_Date) const {
   if (ISO_6801_Date.isEmpty()) return QString();
-  return FormatDateTime(TimeFmt().isEmpty() ? QStringLiteral("c") : TimeFmt(), IsoStrToDateTime(ISO_6801_Date),
-                        FFmtSettings);
+  return FormatDateTime(TimeFmt().isEmpty() ? QStringLiteral("c") : TimeFmt(),
+                        IsoStrToDateTime(ISO_6801_Date), FFmtSettings);
 }
 
 QString Ti18n::FullName(const QString& AFirst, const QString& ALast) {
-  return Format(CurrentI18nCode() == icEnglish ? QStringLiteral("%s %s") : QStringLiteral("%s%s"), {AFirst, ALast});
+  return Format(CurrentI18nCode() == icEnglish ? QStringLiteral("%s %s") : QStringLiteral("%s%s"),
+                {AFirst, ALast});
 }
 
-QString Ti18n::Tr(const char* AEnglish) const { return FTranslator.Literal(QString::fromUtf8(AEnglish)); }
+QString Ti18n::Tr(const char* AEnglish) const {
+  return FTranslator.Literal(QString::fromUtf8(AEnglish));
+}
 
 QString Ti18n::GenderStr(int AGender) const {
   return AGender == 0 ? Tr("Female") : AGender == 1 ? Tr("Male") : QString();
@@ -133,19 +144,41 @@ QString Ti18n::GetPeriodTypeStr(TPeriodType AIndex) const {
   return AIndex == TPeriodType::awTotal ? Tr("Total") : Tr("Graph");
 }
 
-QString Ti18n::HypoFilterFmt() const { return Format(QStringLiteral("%s ( %s < %%s)"), {Tr("Hypo"), Tr("Glucose")}); }
+QString Ti18n::HypoFilterFmt() const {
+  return Format(QStringLiteral("%s ( %s < %%s)"), {Tr("Hypo"), Tr("Glucose")});
+}
 
-QString Ti18n::HyperFilterFmt() const { return Format(QStringLiteral("%s ( %s > %%s)"), {Tr("Hyper"), Tr("Glucose")}); }
+QString Ti18n::HyperFilterFmt() const {
+  return Format(QStringLiteral("%s ( %s > %%s)"), {Tr("Hyper"), Tr("Glucose")});
+}
 
-QString Ti18n::EventPreMealStr() const { return Tr("Pre-meal"); }
-QString Ti18n::EventPostMealStr() const { return Tr("Post-meal"); }
-QString Ti18n::HypoStr() const { return Tr("Hypo"); }
-QString Ti18n::HyperStr() const { return Tr("Hyper"); }
-QString Ti18n::OtherStr() const { return Tr("Other"); }
-QString Ti18n::TotalStr() const { return Tr("Total"); }
-QString Ti18n::TargetStr() const { return Tr("Target"); }
-QString Ti18n::GenderLabel() const { return Tr("Gender"); }
-QString Ti18n::LastUpdateStr() const { return Tr("Last update"); }
+QString Ti18n::EventPreMealStr() const {
+  return Tr("Pre-meal");
+}
+QString Ti18n::EventPostMealStr() const {
+  return Tr("Post-meal");
+}
+QString Ti18n::HypoStr() const {
+  return Tr("Hypo");
+}
+QString Ti18n::HyperStr() const {
+  return Tr("Hyper");
+}
+QString Ti18n::OtherStr() const {
+  return Tr("Other");
+}
+QString Ti18n::TotalStr() const {
+  return Tr("Total");
+}
+QString Ti18n::TargetStr() const {
+  return Tr("Target");
+}
+QString Ti18n::GenderLabel() const {
+  return Tr("Gender");
+}
+QString Ti18n::LastUpdateStr() const {
+  return Tr("Last update");
+}
 
 QString Ti18n::PDFExportFontName() {
   switch (CurrentI18nCode()) {

@@ -26,7 +26,8 @@ QString Unescape(const QString& AText) {
 }  // namespace
 
 QString TCatalogue::LiteralKey(const QString& AText) {
-  return QString::fromLatin1(QCryptographicHash::hash(AText.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+  return QString::fromLatin1(
+      QCryptographicHash::hash(AText.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
 QString TCatalogue::LanguageCode(int ALanguage) {
@@ -49,11 +50,15 @@ TCatalogue TCatalogue::Parse(const QString& AText, const QString& AFileName) {
   for (qsizetype n = 0; n < lines.size(); ++n) {
     const QString line = lines[n].trimmed();
     const auto fail = [&](const QString& AWhat) {
-      throw ECatalogueError(QStringLiteral("Translation catalogue \"%1\", line %2: %3").arg(AFileName).arg(n + 1).arg(AWhat));
+      throw ECatalogueError(QStringLiteral("Translation catalogue \"%1\", line %2: %3")
+                                .arg(AFileName)
+                                .arg(n + 1)
+                                .arg(AWhat));
     };
     if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
     if (line.startsWith(QLatin1Char('['))) {
-      if (!line.endsWith(QLatin1Char(']')) || line.size() < 3) fail(QStringLiteral("a section name must be \"[Name]\""));
+      if (!line.endsWith(QLatin1Char(']')) || line.size() < 3)
+        fail(QStringLiteral("a section name must be \"[Name]\""));
       section = &catalogue.FSections[line.mid(1, line.size() - 2).trimmed()];
       entry = nullptr;
       continue;
@@ -86,7 +91,8 @@ const QString* TCatalogue::Find(const QString& ASection, const QString& AKey, in
   const auto entry = section->constFind(AKey);
   if (entry == section->cend()) return nullptr;
   const TTexts& texts = *entry;
-  if (ALanguage >= 0 && ALanguage < LanguageCount && !texts[ALanguage].isEmpty()) return &texts[ALanguage];
+  if (ALanguage >= 0 && ALanguage < LanguageCount && !texts[ALanguage].isEmpty())
+    return &texts[ALanguage];
   return texts[1].isEmpty() ? nullptr : &texts[1];
 }
 
@@ -96,7 +102,8 @@ int TCatalogue::Count() const {
   return count;
 }
 
-QString TLocalizer::Translate(const QString& ASection, const QString& AKey, const QString& AFallback) const {
+QString TLocalizer::Translate(const QString& ASection, const QString& AKey,
+                              const QString& AFallback) const {
   const QString* text = FCatalogue.Find(ASection, AKey, FCulture);
   return text ? *text : AFallback;
 }

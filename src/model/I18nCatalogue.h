@@ -67,7 +67,8 @@ class TLocalizer {
 // The translator of one form or service: its section of the catalogue.
 class TTranslator {
  public:
-  TTranslator(const TLocalizer& ALocalizer, QString ASection) : FLocalizer(&ALocalizer), FSection(std::move(ASection)) {}
+  TTranslator(const TLocalizer& ALocalizer, QString ASection)
+      : FLocalizer(&ALocalizer), FSection(std::move(ASection)) {}
 
   // A literal used in code, keyed by its MD5; the English text itself when untranslated.
   QString Literal(const QString& AEnglish) const;

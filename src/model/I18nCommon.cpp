@@ -9,7 +9,9 @@ constexpr int LCIDs[] = {1042, 1033, 2052, 1035, 1053, 1040};
 
 }  // namespace
 
-int TI18nCodeHelper::ToLCID(int ACode) { return ACode >= 0 && ACode <= 5 ? LCIDs[ACode] : 1033; }
+int TI18nCodeHelper::ToLCID(int ACode) {
+  return ACode >= 0 && ACode <= 5 ? LCIDs[ACode] : 1033;
+}
 
 int TI18nCodeHelper::CreateFromLCID(int ALCID) {
   for (int i = 0; i < 6; ++i)
@@ -20,7 +22,8 @@ int TI18nCodeHelper::CreateFromLCID(int ALCID) {
 int TI18nCodeHelper::CreateFromCultureName(const QString& AName) {
   const QString name = AName.toLower();
   if (name.contains(QLatin1String("ko")) || name.contains(QLatin1String("kr"))) return icKorean;
-  if (name == QLatin1String("cn") || name == QLatin1String("chn") || name.contains(QLatin1String("zh")))
+  if (name == QLatin1String("cn") || name == QLatin1String("chn") ||
+      name.contains(QLatin1String("zh")))
     return icChinese;
   if (name.contains(QLatin1String("fi"))) return icFinnish;
   if (name.contains(QLatin1String("sv"))) return icSwedish;
@@ -28,7 +31,9 @@ int TI18nCodeHelper::CreateFromCultureName(const QString& AName) {
   return icEnglish;
 }
 
-int TDateFormatHelper::Create(int AValue) { return AValue >= 0 && AValue <= 2 ? AValue : 0; }
+int TDateFormatHelper::Create(int AValue) {
+  return AValue >= 0 && AValue <= 2 ? AValue : 0;
+}
 
 QString TDateFormatHelper::ToString(int AIndex, QChar ASeparator) {
   static const char* const patterns[] = {"yyyy/mm/dd", "mm/dd/yyyy", "dd/mm/yyyy"};

@@ -4,7 +4,14 @@
 #include <QString>
 
 // Language index 0..5: Korean, English, Chinese, Finnish, Swedish, Italian.
-enum TI18nCode { icKorean = 0, icEnglish = 1, icChinese = 2, icFinnish = 3, icSwedish = 4, icItalian = 5 };
+enum TI18nCode {
+  icKorean = 0,
+  icEnglish = 1,
+  icChinese = 2,
+  icFinnish = 3,
+  icSwedish = 4,
+  icItalian = 5
+};
 
 struct TI18nCodeHelper {
   static int Create(int AValue) { return AValue; }

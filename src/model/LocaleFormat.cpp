@@ -6,11 +6,14 @@
 
 namespace {
 
-QStringList Split(const char* AText) { return QString::fromUtf8(AText).split(QLatin1Char('|')); }
+QStringList Split(const char* AText) {
+  return QString::fromUtf8(AText).split(QLatin1Char('|'));
+}
 
-TLocaleFormat Make(char16_t ADecimal, char16_t AThousand, char16_t ADate, char16_t ATime, const char* AShortDate,
-                   const char* ALongDate, const char* AShortTime, const char* ALongTime, const char* AAM,
-                   const char* APM, const char* AShortMonths, const char* ALongMonths, const char* AShortDays,
+TLocaleFormat Make(char16_t ADecimal, char16_t AThousand, char16_t ADate, char16_t ATime,
+                   const char* AShortDate, const char* ALongDate, const char* AShortTime,
+                   const char* ALongTime, const char* AAM, const char* APM,
+                   const char* AShortMonths, const char* ALongMonths, const char* AShortDays,
                    const char* ALongDays) {
   return TLocaleFormat{QChar(ADecimal),
                        QChar(AThousand),
@@ -30,36 +33,44 @@ TLocaleFormat Make(char16_t ADecimal, char16_t AThousand, char16_t ADate, char16
 
 const TLocaleFormat* Table() {
   static const TLocaleFormat table[] = {
-      Make(u'.', u',', u'-', u':', "yyyy-mm-dd", "yyyy'년' m'월' d'일' dddd", "AMPM h:mm", "AMPM h:mm:ss", "오전",
-           "오후", "1월|2월|3월|4월|5월|6월|7월|8월|9월|10월|11월|12월",
+      Make(u'.', u',', u'-', u':', "yyyy-mm-dd", "yyyy'년' m'월' d'일' dddd", "AMPM h:mm",
+           "AMPM h:mm:ss", "오전", "오후", "1월|2월|3월|4월|5월|6월|7월|8월|9월|10월|11월|12월",
            "1월|2월|3월|4월|5월|6월|7월|8월|9월|10월|11월|12월", "일|월|화|수|목|금|토",
            "일요일|월요일|화요일|수요일|목요일|금요일|토요일"),
-      Make(u'.', u',', u'/', u':', "m/d/yyyy", "dddd, mmmm d, yyyy", "h:mm AMPM", "h:mm:ss AMPM", "AM", "PM",
-           "Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec",
+      Make(u'.', u',', u'/', u':', "m/d/yyyy", "dddd, mmmm d, yyyy", "h:mm AMPM", "h:mm:ss AMPM",
+           "AM", "PM", "Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec",
            "January|February|March|April|May|June|July|August|September|October|November|December",
-           "Sun|Mon|Tue|Wed|Thu|Fri|Sat", "Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday"),
-      Make(u'.', u',', u'/', u':', "yyyy/m/d", "yyyy'年'm'月'd'日'", "h:mm", "h:mm:ss", "上午", "下午",
-           "1月|2月|3月|4月|5月|6月|7月|8月|9月|10月|11月|12月",
-           "一月|二月|三月|四月|五月|六月|七月|八月|九月|十月|十一月|十二月", "周日|周一|周二|周三|周四|周五|周六",
+           "Sun|Mon|Tue|Wed|Thu|Fri|Sat",
+           "Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday"),
+      Make(u'.', u',', u'/', u':', "yyyy/m/d", "yyyy'年'm'月'd'日'", "h:mm", "h:mm:ss", "上午",
+           "下午", "1月|2月|3月|4月|5月|6月|7月|8月|9月|10月|11月|12月",
+           "一月|二月|三月|四月|五月|六月|七月|八月|九月|十月|十一月|十二月",
+           "周日|周一|周二|周三|周四|周五|周六",
            "星期日|星期一|星期二|星期三|星期四|星期五|星期六"),
-      Make(u',', u'\u00A0', u'.', u'.', "d.m.yyyy", "dddd d. mmmm yyyy", "h.nn", "h.nn.ss", "ap.", "ip.",
-           "tammi|helmi|maalis|huhti|touko|kesä|heinä|elo|syys|loka|marras|joulu",
-           "tammikuu|helmikuu|maaliskuu|huhtikuu|toukokuu|kesäkuu|heinäkuu|elokuu|syyskuu|lokakuu|marraskuu|"
+      Make(u',', u'\u00A0', u'.', u'.', "d.m.yyyy", "dddd d. mmmm yyyy", "h.nn", "h.nn.ss", "ap.",
+           "ip.", "tammi|helmi|maalis|huhti|touko|kesä|heinä|elo|syys|loka|marras|joulu",
+           "tammikuu|helmikuu|maaliskuu|huhtikuu|toukokuu|kesäkuu|heinäkuu|elokuu|syyskuu|lokakuu|"
+           "marraskuu|"
            "joulukuu",
-           "su|ma|ti|ke|to|pe|la", "sunnuntai|maanantai|tiistai|keskiviikko|torstai|perjantai|lauantai"),
-      Make(u',', u'\u00A0', u'-', u':', "yyyy-mm-dd", "'den 'd mmmm yyyy", "hh:mm", "hh:mm:ss", "fm", "em",
-           "jan|feb|mars|apr|maj|juni|juli|aug|sep|okt|nov|dec",
+           "su|ma|ti|ke|to|pe|la",
+           "sunnuntai|maanantai|tiistai|keskiviikko|torstai|perjantai|lauantai"),
+      Make(u',', u'\u00A0', u'-', u':', "yyyy-mm-dd", "'den 'd mmmm yyyy", "hh:mm", "hh:mm:ss",
+           "fm", "em", "jan|feb|mars|apr|maj|juni|juli|aug|sep|okt|nov|dec",
            "januari|februari|mars|april|maj|juni|juli|augusti|september|oktober|november|december",
            "sön|mån|tis|ons|tors|fre|lör", "söndag|måndag|tisdag|onsdag|torsdag|fredag|lördag"),
       Make(u',', u'.', u'/', u':', "dd/mm/yyyy", "dddd d mmmm yyyy", "hh:mm", "hh:mm:ss", "", "",
            "gen|feb|mar|apr|mag|giu|lug|ago|set|ott|nov|dic",
-           "gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|settembre|ottobre|novembre|dicembre",
-           "dom|lun|mar|mer|gio|ven|sab", "domenica|lunedì|martedì|mercoledì|giovedì|venerdì|sabato"),
+           "gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|settembre|ottobre|novembre|"
+           "dicembre",
+           "dom|lun|mar|mer|gio|ven|sab",
+           "domenica|lunedì|martedì|mercoledì|giovedì|venerdì|sabato"),
   };
   return table;
 }
 
-QString Pad(int AValue, int AWidth) { return QString::number(AValue).rightJustified(AWidth, QLatin1Char('0')); }
+QString Pad(int AValue, int AWidth) {
+  return QString::number(AValue).rightJustified(AWidth, QLatin1Char('0'));
+}
 
 class TDateFormatter {
  public:
@@ -72,7 +83,8 @@ class TDateFormatter {
     // A pattern that names itself (a short date of "ddddd") must not recurse for ever.
     if (ADepth > 2) return QString();
     const QString lower = AFormat.toLower();
-    const bool twelveHour = lower.contains(QLatin1String("am/pm")) || lower.contains(QLatin1String("a/p")) ||
+    const bool twelveHour = lower.contains(QLatin1String("am/pm")) ||
+                            lower.contains(QLatin1String("a/p")) ||
                             lower.contains(QLatin1String("ampm"));
     QString out;
     bool afterHour = false;
@@ -118,7 +130,8 @@ class TDateFormatter {
           else if (count <= 2)
             out += Pad(FMonth, count);
           else
-            out += (count == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames).value(FMonth - 1);
+            out += (count == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames)
+                       .value(FMonth - 1);
           break;
         case 'd':
           if (count <= 2)
@@ -128,7 +141,8 @@ class TDateFormatter {
           else if (count == 4)
             out += FSettings.LongDayNames.value(FDayOfWeek - 1);
           else
-            out += Run(count == 5 ? FSettings.ShortDateFormat : FSettings.LongDateFormat, ADepth + 1);
+            out +=
+                Run(count == 5 ? FSettings.ShortDateFormat : FSettings.LongDateFormat, ADepth + 1);
           break;
         case 'h': {
           int h = FHour;
@@ -151,7 +165,8 @@ class TDateFormatter {
           break;
         case 'c':
           out += Run(FSettings.ShortDateFormat, ADepth + 1);
-          if (FHour || FMin || FSec || FMSec) out += QLatin1Char(' ') + Run(FSettings.LongTimeFormat, ADepth + 1);
+          if (FHour || FMin || FSec || FMSec)
+            out += QLatin1Char(' ') + Run(FSettings.LongTimeFormat, ADepth + 1);
           break;
         case '/':
           out += QString(count, FSettings.DateSeparator);
@@ -177,7 +192,9 @@ class TDateFormatter {
 
 }  // namespace
 
-const TLocaleFormat& LocaleFormatOf(int AI18nCode) { return Table()[AI18nCode >= 0 && AI18nCode <= 5 ? AI18nCode : 1]; }
+const TLocaleFormat& LocaleFormatOf(int AI18nCode) {
+  return Table()[AI18nCode >= 0 && AI18nCode <= 5 ? AI18nCode : 1];
+}
 
 QString FormatDateTime(const QString& AFormat, TDateTime AValue, const TLocaleFormat& ASettings) {
   return TDateFormatter(AValue, ASettings).Run(AFormat);

@@ -1,5 +1,6 @@
 #include "model/Mapping.h"
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +9,6 @@
 #include <QJsonObject>
 #include <cmath>
 #include <limits>
-#include <sqlite3.h>
 
 #include "model/DBRecords.h"
 
@@ -19,23 +19,34 @@ const QString MappingFile = QStringLiteral("db.mapping");
 const QString Environment = QStringLiteral("release");
 const QString Adapter = QStringLiteral("tk.sqlite3");
 
+// Our own adapter, or the name a configuration written for the earlier program gives its SQLite
+// adapter: both mean this mapping layer over SQLite.
+bool KnownAdapter(const QString& AName) {
+  return AName == Adapter || AName.contains(QLatin1String("sqlite3"), Qt::CaseInsensitive);
+}
+
 [[noreturn]] void Fail(const QString& AFile, const QString& AMessage) {
-  throw EMappingConfigError(QStringLiteral("Configuration file \"%1\": %2").arg(QDir::toNativeSeparators(AFile), AMessage));
+  throw EMappingConfigError(QStringLiteral("Configuration file \"%1\": %2")
+                                .arg(QDir::toNativeSeparators(AFile), AMessage));
 }
 
 QJsonObject ReadJson(const QString& APath) {
   QFile file(APath);
   if (!file.exists()) Fail(APath, QStringLiteral("the file is missing"));
-  if (!file.open(QIODevice::ReadOnly)) Fail(APath, QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
+  if (!file.open(QIODevice::ReadOnly))
+    Fail(APath, QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
   if (error.error != QJsonParseError::NoError)
-    Fail(APath, QStringLiteral("not valid JSON at offset %1 (%2)").arg(error.offset).arg(error.errorString()));
+    Fail(APath, QStringLiteral("not valid JSON at offset %1 (%2)")
+                    .arg(error.offset)
+                    .arg(error.errorString()));
   if (!doc.isObject()) Fail(APath, QStringLiteral("the top level is not a JSON object"));
   return doc.object();
 }
 
-QString RequiredText(const QString& AFile, const QJsonObject& AObject, const QString& AKey, const QString& AWhere) {
+QString RequiredText(const QString& AFile, const QJsonObject& AObject, const QString& AKey,
+                     const QString& AWhere) {
   const QJsonValue value = AObject.value(AKey);
   if (!value.isString() || value.toString().isEmpty())
     Fail(AFile, QStringLiteral("%1 has no text \"%2\"").arg(AWhere, AKey));
@@ -55,12 +66,15 @@ bool ReadInt(const QJsonValue& AValue, int& AResult) {
   return ok;
 }
 
-TFieldMap ReadField(const QString& AFile, const TClassInfo& AInfo, const QJsonValue& AValue, const QString& AWhere) {
+TFieldMap ReadField(const QString& AFile, const TClassInfo& AInfo, const QJsonValue& AValue,
+                    const QString& AWhere) {
   if (!AValue.isObject()) Fail(AFile, QStringLiteral("%1 is not an object").arg(AWhere));
   const QJsonObject object = AValue.toObject();
   const QString name = RequiredText(AFile, object, QStringLiteral("name"), AWhere);
   const TAttrInfo* attr = AInfo.Attribute(name);
-  if (!attr) Fail(AFile, QStringLiteral("%1 maps \"%2\", which %3 does not have").arg(AWhere, name, AInfo.Name));
+  if (!attr)
+    Fail(AFile,
+         QStringLiteral("%1 maps \"%2\", which %3 does not have").arg(AWhere, name, AInfo.Name));
   return TFieldMap{attr, RequiredText(AFile, object, QStringLiteral("field"), AWhere)};
 }
 
@@ -70,20 +84,26 @@ TPersistenceConfig TPersistenceConfig::Load(const QString& AFolder) {
   const QString path = QDir(AFolder).filePath(ConfFile);
   const QJsonObject root = ReadJson(path);
   const QJsonValue env = root.value(QStringLiteral("persistence")).toObject().value(Environment);
-  if (!env.isObject()) Fail(path, QStringLiteral("there is no section \"persistence\" / \"%1\"").arg(Environment));
+  if (!env.isObject())
+    Fail(path, QStringLiteral("there is no section \"persistence\" / \"%1\"").arg(Environment));
   const QJsonObject release = env.toObject();
   const QString where = QStringLiteral("\"persistence\" / \"%1\"").arg(Environment);
   const QString adapter = RequiredText(path, release, QStringLiteral("database_adapter"), where);
-  if (adapter != Adapter) Fail(path, QStringLiteral("the database adapter \"%1\" is unknown (expected \"%2\")").arg(adapter, Adapter));
+  if (!KnownAdapter(adapter))
+    Fail(path, QStringLiteral("the database adapter \"%1\" is unknown (expected \"%2\")")
+                   .arg(adapter, Adapter));
   if (release.value(QStringLiteral("key_type")).toString() != QLatin1String("integer"))
     Fail(path, QStringLiteral("\"key_type\" must be \"integer\""));
   TPersistenceConfig config;
-  if (!ReadInt(release.value(QStringLiteral("null_key_value")), config.NullKeyValue) || config.NullKeyValue != 0)
+  if (!ReadInt(release.value(QStringLiteral("null_key_value")), config.NullKeyValue) ||
+      config.NullKeyValue != 0)
     Fail(path, QStringLiteral("\"null_key_value\" must be 0"));
   const QJsonValue timeout = release.value(QStringLiteral("busy_timeout_ms"));
-  if (!timeout.isUndefined() && (!ReadInt(timeout, config.BusyTimeoutMs) || config.BusyTimeoutMs < 0))
+  if (!timeout.isUndefined() &&
+      (!ReadInt(timeout, config.BusyTimeoutMs) || config.BusyTimeoutMs < 0))
     Fail(path, QStringLiteral("\"busy_timeout_ms\" must be a number of milliseconds"));
-  const QString file = RequiredText(path, release, QStringLiteral("database_connection_string"), where);
+  const QString file =
+      RequiredText(path, release, QStringLiteral("database_connection_string"), where);
   config.DatabaseFile = QDir(AFolder).absoluteFilePath(file);
   return config;
 }
@@ -96,8 +116,8 @@ const TFieldMap* TClassMap::Field(const QString& AAttribute) const {
 }
 
 const std::vector<const TClassInfo*>& ModelClasses() {
-  static const std::vector<const TClassInfo*> classes = {&TOption::Info(), &TUser::Info(), &TDevice::Info(),
-                                                         &TGlucose::Info()};
+  static const std::vector<const TClassInfo*> classes = {&TOption::Info(), &TUser::Info(),
+                                                         &TDevice::Info(), &TGlucose::Info()};
   return classes;
 }
 
@@ -112,11 +132,14 @@ std::shared_ptr<const TMapping> TMapping::Load(const QString& AFolder) {
     TClassMap& map = mapping->FClasses[info->Name];
     map.Info = info;
     map.Table = RequiredText(path, object, QStringLiteral("table"), info->Name);
-    map.Id = ReadField(path, *info, object.value(QStringLiteral("id")), info->Name + QStringLiteral(" \"id\""));
-    if (map.Id.Attr->Name != QLatin1String("ID")) Fail(path, QStringLiteral("the key of %1 must be \"ID\"").arg(info->Name));
+    map.Id = ReadField(path, *info, object.value(QStringLiteral("id")),
+                       info->Name + QStringLiteral(" \"id\""));
+    if (map.Id.Attr->Name != QLatin1String("ID"))
+      Fail(path, QStringLiteral("the key of %1 must be \"ID\"").arg(info->Name));
     const QJsonArray fields = object.value(QStringLiteral("fields")).toArray();
     for (qsizetype i = 0; i < fields.size(); ++i) {
-      TFieldMap field = ReadField(path, *info, fields[i], QStringLiteral("%1 field %2").arg(info->Name).arg(i + 1));
+      TFieldMap field = ReadField(path, *info, fields[i],
+                                  QStringLiteral("%1 field %2").arg(info->Name).arg(i + 1));
       if (map.Field(field.Attr->Name))
         Fail(path, QStringLiteral("%1 maps \"%2\" twice").arg(info->Name, field.Attr->Name));
       map.Fields.push_back(field);
@@ -125,28 +148,33 @@ std::shared_ptr<const TMapping> TMapping::Load(const QString& AFolder) {
   for (const auto& [name, map] : mapping->FClasses) mapping->FByInfo[map.Info] = &map;
   // Relations need every class mapped first.
   for (auto& [name, map] : mapping->FClasses) {
-    const QJsonArray relations = root.value(name).toObject().value(QStringLiteral("has_many")).toArray();
+    const QJsonArray relations =
+        root.value(name).toObject().value(QStringLiteral("has_many")).toArray();
     for (const QJsonValue& value : relations) {
       const QJsonObject object = value.toObject();
       const QString where = name + QStringLiteral(" \"has_many\"");
       const QString relationName = RequiredText(path, object, QStringLiteral("name"), where);
       THasManyMap hasMany;
       hasMany.Relation = map.Info->Relation(relationName);
-      if (!hasMany.Relation) Fail(path, QStringLiteral("%1 has no relation \"%2\"").arg(name, relationName));
+      if (!hasMany.Relation)
+        Fail(path, QStringLiteral("%1 has no relation \"%2\"").arg(name, relationName));
       const QString childClass = RequiredText(path, object, QStringLiteral("class_name"), where);
       if (childClass != hasMany.Relation->ChildClass)
-        Fail(path, QStringLiteral("the relation %1.%2 holds %3, not %4").arg(name, relationName, hasMany.Relation->ChildClass, childClass));
+        Fail(path, QStringLiteral("the relation %1.%2 holds %3, not %4")
+                       .arg(name, relationName, hasMany.Relation->ChildClass, childClass));
       hasMany.Child = &mapping->FClasses.at(childClass);
-      const QString childField = RequiredText(path, object, QStringLiteral("child_field_name"), where);
+      const QString childField =
+          RequiredText(path, object, QStringLiteral("child_field_name"), where);
       hasMany.ChildField = hasMany.Child->Field(childField);
       if (!hasMany.ChildField || hasMany.ChildField->Attr->Kind != TAttrKind::akInteger)
-        Fail(path, QStringLiteral("%1 maps no whole-number attribute \"%2\"").arg(childClass, childField));
+        Fail(
+            path,
+            QStringLiteral("%1 maps no whole-number attribute \"%2\"").arg(childClass, childField));
       map.HasMany.push_back(hasMany);
     }
   }
   return mapping;
 }
-
 
 TSession::TSession(const QString& AFolder)
     : FConfig(TPersistenceConfig::Load(AFolder)), FMapping(TMapping::Load(AFolder)) {
@@ -191,8 +219,8 @@ QString ColumnList(const TClassMap& AMap) {
 }
 
 // Reads one stored value into its attribute; a value that is not a whole number raises.
-void ReadValue(TSqliteStatement& AStatement, int AColumn, const TFieldMap& AField, const TClassMap& AMap,
-               TDBModel& AObject, const TSqliteDatabase& ADatabase) {
+void ReadValue(TSqliteStatement& AStatement, int AColumn, const TFieldMap& AField,
+               const TClassMap& AMap, TDBModel& AObject, const TSqliteDatabase& ADatabase) {
   const TAttrInfo& attr = *AField.Attr;
   const int type = AStatement.ColumnType(AColumn);
   if (attr.Kind == TAttrKind::akText) {
@@ -214,15 +242,17 @@ void ReadValue(TSqliteStatement& AStatement, int AColumn, const TFieldMap& AFiel
   }
   ok = ok && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
   if (!ok)
-    throw EMappingError(QStringLiteral("Database file \"%1\": the value \"%2\" in column \"%3\" of table \"%4\" "
-                                       "(row %5) is not a whole number")
-                            .arg(QDir::toNativeSeparators(ADatabase.Path()),
-                                 type == SQLITE_BLOB ? QStringLiteral("(binary)") : AStatement.ColumnText(AColumn),
-                                 AField.Column, AMap.Table, AStatement.ColumnText(0)));
+    throw EMappingError(
+        QStringLiteral("Database file \"%1\": the value \"%2\" in column \"%3\" of table \"%4\" "
+                       "(row %5) is not a whole number")
+            .arg(QDir::toNativeSeparators(ADatabase.Path()),
+                 type == SQLITE_BLOB ? QStringLiteral("(binary)") : AStatement.ColumnText(AColumn),
+                 AField.Column, AMap.Table, AStatement.ColumnText(0)));
   attr.SetInt(AObject, static_cast<int>(value));
 }
 
-void BindValue(TSqliteStatement& AStatement, int AIndex, const TAttrInfo& AAttr, const TDBModel& AObject) {
+void BindValue(TSqliteStatement& AStatement, int AIndex, const TAttrInfo& AAttr,
+               const TDBModel& AObject) {
   if (AAttr.Kind == TAttrKind::akInteger)
     AStatement.Bind(AIndex, static_cast<std::int64_t>(AAttr.GetInt(AObject)));
   else
@@ -232,9 +262,11 @@ void BindValue(TSqliteStatement& AStatement, int AIndex, const TAttrInfo& AAttr,
 }  // namespace
 
 TObjectList<TDBModel> TSession::Query(const TClassMap& AMap, const QString& AWhere,
-                                      const std::function<void(TSqliteStatement&)>& ABind, bool ALoadRelations) {
+                                      const std::function<void(TSqliteStatement&)>& ABind,
+                                      bool ALoadRelations) {
   const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                          .arg(ColumnList(AMap), QuoteIdentifier(AMap.Table), AWhere, QuoteIdentifier(AMap.Id.Column));
+                          .arg(ColumnList(AMap), QuoteIdentifier(AMap.Table), AWhere,
+                               QuoteIdentifier(AMap.Id.Column));
   TSqliteStatement& statement = Cached(sql);
   ABind(statement);
   TObjectList<TDBModel> result;
@@ -261,38 +293,46 @@ void TSession::LoadRelations(const TClassMap& AMap, TDBModel& AObject) {
   for (const THasManyMap& hasMany : AMap.HasMany) {
     hasMany.Relation->Clear(AObject);
     const int key = AObject.ID();
-    TObjectList<TDBModel> children =
-        Query(*hasMany.Child, QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(hasMany.ChildField->Column)),
-              [key](TSqliteStatement& S) { S.Bind(1, static_cast<std::int64_t>(key)); }, true);
+    TObjectList<TDBModel> children = Query(
+        *hasMany.Child,
+        QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(hasMany.ChildField->Column)),
+        [key](TSqliteStatement& S) { S.Bind(1, static_cast<std::int64_t>(key)); }, true);
     for (auto& child : children) hasMany.Relation->Add(AObject, std::move(child));
   }
 }
 
 std::unique_ptr<TDBModel> TSession::Load(const TClassInfo& AInfo, int AID, bool ALoadRelations) {
   const TClassMap& map = FMapping->Of(AInfo);
-  TObjectList<TDBModel> rows =
-      Query(map, QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(map.Id.Column)),
-            [AID](TSqliteStatement& S) { S.Bind(1, static_cast<std::int64_t>(AID)); }, ALoadRelations);
+  TObjectList<TDBModel> rows = Query(
+      map, QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(map.Id.Column)),
+      [AID](TSqliteStatement& S) { S.Bind(1, static_cast<std::int64_t>(AID)); }, ALoadRelations);
   return rows.empty() ? nullptr : std::move(rows.front());
 }
 
-TObjectList<TDBModel> TSession::LoadList(const TClassInfo& AInfo, bool ALoadRelations, const QString& AAttribute,
-                                         int AValue) {
+TObjectList<TDBModel> TSession::LoadList(const TClassInfo& AInfo, bool ALoadRelations,
+                                         const QString& AAttribute, int AValue) {
   const TClassMap& map = FMapping->Of(AInfo);
-  if (AAttribute.isEmpty()) return Query(map, QString(), [](TSqliteStatement&) {}, ALoadRelations);
+  if (AAttribute.isEmpty())
+    return Query(
+        map, QString(), [](TSqliteStatement&) {}, ALoadRelations);
   const TFieldMap* field = map.Field(AAttribute);
-  if (!field) throw EMappingError(QStringLiteral("%1 maps no attribute \"%2\"").arg(AInfo.Name, AAttribute));
-  return Query(map, QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(field->Column)),
-               [AValue](TSqliteStatement& S) { S.Bind(1, static_cast<std::int64_t>(AValue)); }, ALoadRelations);
+  if (!field)
+    throw EMappingError(QStringLiteral("%1 maps no attribute \"%2\"").arg(AInfo.Name, AAttribute));
+  return Query(
+      map, QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(field->Column)),
+      [AValue](TSqliteStatement& S) { S.Bind(1, static_cast<std::int64_t>(AValue)); },
+      ALoadRelations);
 }
 
-TObjectList<TDBModel> TSession::LoadList(const TClassInfo& AInfo, bool ALoadRelations, const QString& AAttribute,
-                                         const QString& AValue) {
+TObjectList<TDBModel> TSession::LoadList(const TClassInfo& AInfo, bool ALoadRelations,
+                                         const QString& AAttribute, const QString& AValue) {
   const TClassMap& map = FMapping->Of(AInfo);
   const TFieldMap* field = map.Field(AAttribute);
-  if (!field) throw EMappingError(QStringLiteral("%1 maps no attribute \"%2\"").arg(AInfo.Name, AAttribute));
-  return Query(map, QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(field->Column)),
-               [&AValue](TSqliteStatement& S) { S.Bind(1, AValue); }, ALoadRelations);
+  if (!field)
+    throw EMappingError(QStringLiteral("%1 maps no attribute \"%2\"").arg(AInfo.Name, AAttribute));
+  return Query(
+      map, QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(field->Column)),
+      [&AValue](TSqliteStatement& S) { S.Bind(1, AValue); }, ALoadRelations);
 }
 
 void TSession::Track(TDBModel& AObject) {
@@ -322,7 +362,9 @@ TSqliteStatement& TSession::Statement(const TClassMap& AMap, TWrite AKind) {
                 .arg(table, columns.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
       break;
     case TWrite::wUpdate:
-      sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4").arg(table, sets.join(QLatin1Char(',')), key).arg(sets.size() + 1);
+      sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                .arg(table, sets.join(QLatin1Char(',')), key)
+                .arg(sets.size() + 1);
       break;
     case TWrite::wDelete:
       sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(table, key);
@@ -393,7 +435,8 @@ void TSession::PersistChildren(const TClassMap& AMap, TDBModel& AObject) {
         Track(child);
         OnRollback([&child, &key, old] { key.SetInt(child, old); });
         key.SetInt(child, AObject.ID());
-        if (child.ObjStatus() == TdormObjectStatus::osClean) child.SetObjStatus(TdormObjectStatus::osDirty);
+        if (child.ObjStatus() == TdormObjectStatus::osClean)
+          child.SetObjStatus(TdormObjectStatus::osDirty);
       }
       Persist(child);
     });

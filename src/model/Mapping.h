@@ -80,17 +80,18 @@ class TSession {
 
   std::unique_ptr<TDBModel> Load(const TClassInfo& AInfo, int AID, bool ALoadRelations);
   // Every row (AAttribute empty) or the rows whose attribute equals the value, in key order.
-  TObjectList<TDBModel> LoadList(const TClassInfo& AInfo, bool ALoadRelations, const QString& AAttribute = {},
-                                 int AValue = 0);
-  TObjectList<TDBModel> LoadList(const TClassInfo& AInfo, bool ALoadRelations, const QString& AAttribute,
-                                 const QString& AValue);
+  TObjectList<TDBModel> LoadList(const TClassInfo& AInfo, bool ALoadRelations,
+                                 const QString& AAttribute = {}, int AValue = 0);
+  TObjectList<TDBModel> LoadList(const TClassInfo& AInfo, bool ALoadRelations,
+                                 const QString& AAttribute, const QString& AValue);
 
   template <typename T>
   std::unique_ptr<T> Load(int AID, bool ALoadRelations) {
     return std::unique_ptr<T>(static_cast<T*>(Load(T::Info(), AID, ALoadRelations).release()));
   }
   template <typename T, typename V = int>
-  TObjectList<T> LoadList(bool ALoadRelations, const QString& AAttribute = {}, const V& AValue = {}) {
+  TObjectList<T> LoadList(bool ALoadRelations, const QString& AAttribute = {},
+                          const V& AValue = {}) {
     return Cast<T>(LoadList(T::Info(), ALoadRelations, AAttribute, AValue));
   }
 
@@ -122,7 +123,8 @@ class TSession {
   }
 
   TObjectList<TDBModel> Query(const TClassMap& AMap, const QString& AWhere,
-                              const std::function<void(TSqliteStatement&)>& ABind, bool ALoadRelations);
+                              const std::function<void(TSqliteStatement&)>& ABind,
+                              bool ALoadRelations);
   void LoadRelations(const TClassMap& AMap, TDBModel& AObject);
   void Insert(const TClassMap& AMap, TDBModel& AObject, const int* AKey);
   void Update(const TClassMap& AMap, TDBModel& AObject);

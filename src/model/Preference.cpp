@@ -32,14 +32,18 @@ void TPreferenceChart::Update(const QString& AValues) {
   }
 }
 
-bool TPreferenceChart::GetXAxisAutoRange() const { return FList.GetBool(AutoRangeX); }
+bool TPreferenceChart::GetXAxisAutoRange() const {
+  return FList.GetBool(AutoRangeX);
+}
 
 void TPreferenceChart::SetXAxisAutoRange(bool AValue) {
   FList.SetBool(AutoRangeX, AValue);
   AssignToDB();
 }
 
-TChartLayout TPreferenceChart::GetLayout() const { return TChartLayoutHelper::Parse(FList.GetString(ChartLayout)); }
+TChartLayout TPreferenceChart::GetLayout() const {
+  return TChartLayoutHelper::Parse(FList.GetString(ChartLayout));
+}
 
 void TPreferenceChart::SetLayout(TChartLayout AValue) {
   const QString name = TChartLayoutHelper::ToString(AValue);
@@ -61,7 +65,9 @@ void TPreferencePDF::Update(const QString& AValues) {
     FList.SetText(AValues);
 }
 
-bool TPreferencePDF::GetEmbeddedFont() const { return FList.GetBool(EmbeddedFont); }
+bool TPreferencePDF::GetEmbeddedFont() const {
+  return FList.GetBool(EmbeddedFont);
+}
 
 void TPreferencePDF::SetEmbeddedFont(bool AValue) {
   FList.SetBool(EmbeddedFont, AValue);

@@ -9,7 +9,9 @@
 enum class TChartLayout { clSingle, clTab };
 
 struct TChartLayoutHelper {
-  static TChartLayout Create(bool ATab) { return ATab ? TChartLayout::clTab : TChartLayout::clSingle; }
+  static TChartLayout Create(bool ATab) {
+    return ATab ? TChartLayout::clTab : TChartLayout::clSingle;
+  }
   static int ToInteger(TChartLayout AValue) { return static_cast<int>(AValue); }
   static QString ToString(TChartLayout AValue);
   // The first layout whose name contains the text (case-sensitive); clSingle when none does.

@@ -8,24 +8,32 @@
 
 const QStringList& SchemaStatements() {
   static const QStringList statements = {
+      QStringLiteral("CREATE TABLE [option] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] "
+                     "TEXT, [reserved] TEXT, "
+                     "[language] INTEGER, [timeFormat] INTEGER, [dateFormat] INTEGER, "
+                     "[printerName] TEXT, [hypo] INTEGER, "
+                     "[hyper] INTEGER, [hypoColor] TEXT, [hyperColor] TEXT, [glucoseUnit] INTEGER, "
+                     "[password] TEXT, "
+                     "[glucoseCntPerPeriod] INTEGER, [addr] TEXT, [passwordUse] INTEGER, "
+                     "[usersSortBy] INTEGER, "
+                     "[ExportKind] INTEGER, [ExportJpegQuality] INTEGER, [HeadSettings] TEXT, "
+                     "[FootSettings] TEXT, "
+                     "[PDFSettings] TEXT, [ChartSettings] TEXT)"),
       QStringLiteral(
-          "CREATE TABLE [option] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] TEXT, "
-          "[language] INTEGER, [timeFormat] INTEGER, [dateFormat] INTEGER, [printerName] TEXT, [hypo] INTEGER, "
-          "[hyper] INTEGER, [hypoColor] TEXT, [hyperColor] TEXT, [glucoseUnit] INTEGER, [password] TEXT, "
-          "[glucoseCntPerPeriod] INTEGER, [addr] TEXT, [passwordUse] INTEGER, [usersSortBy] INTEGER, "
-          "[ExportKind] INTEGER, [ExportJpegQuality] INTEGER, [HeadSettings] TEXT, [FootSettings] TEXT, "
-          "[PDFSettings] TEXT, [ChartSettings] TEXT)"),
-      QStringLiteral(
-          "CREATE TABLE [users] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] TEXT, "
+          "CREATE TABLE [users] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, "
+          "[reserved] TEXT, "
           "[firstName] TEXT, [lastName] TEXT, [email] TEXT, [phonenumber] TEXT, [gender] INTEGER, "
-          "[birthdate] TEXT, [height] TEXT, [heightUnit] INTEGER, [weight] TEXT, [weightUnit] INTEGER, "
+          "[birthdate] TEXT, [height] TEXT, [heightUnit] INTEGER, [weight] TEXT, [weightUnit] "
+          "INTEGER, "
           "[diabeticSince] TEXT, [diabetesType] INTEGER, [hypo] INTEGER, [hyper] INTEGER)"),
+      QStringLiteral("CREATE TABLE [devices] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] "
+                     "TEXT, [reserved] TEXT, "
+                     "[userId] INTEGER, [kind] INTEGER, [model] INTEGER, [deviceIdCode] TEXT, "
+                     "[lastValues] TEXT, "
+                     "[syncDate] TEXT, [serialNo] TEXT)"),
       QStringLiteral(
-          "CREATE TABLE [devices] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] TEXT, "
-          "[userId] INTEGER, [kind] INTEGER, [model] INTEGER, [deviceIdCode] TEXT, [lastValues] TEXT, "
-          "[syncDate] TEXT, [serialNo] TEXT)"),
-      QStringLiteral(
-          "CREATE TABLE [glucoses] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] TEXT, "
+          "CREATE TABLE [glucoses] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, "
+          "[reserved] TEXT, "
           "[userId] INTEGER, [deviceId] INTEGER, [value] INTEGER, [event] INTEGER, [date] TEXT)"),
       QStringLiteral("CREATE INDEX [tk_glucoses_userId] ON [glucoses] ([userId])"),
       QStringLiteral("CREATE INDEX [tk_glucoses_deviceId_date] ON [glucoses] ([deviceId], [date])"),
@@ -49,6 +57,7 @@ void CreateDatabase(const QString& APath) {
   // rename does not replace: a database that appeared meanwhile is never overwritten.
   if (!QFile::rename(temp, APath)) {
     QFile::remove(temp);
-    throw EDatabaseError(QStringLiteral("Database file \"%1\" cannot be created").arg(QDir::toNativeSeparators(APath)));
+    throw EDatabaseError(QStringLiteral("Database file \"%1\" cannot be created")
+                             .arg(QDir::toNativeSeparators(APath)));
   }
 }

@@ -1,12 +1,14 @@
 #include "model/Sqlite.h"
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 namespace {
 
-QString FileLabel(const QString& APath) { return QDir::toNativeSeparators(APath); }
+QString FileLabel(const QString& APath) {
+  return QDir::toNativeSeparators(APath);
+}
 
 }  // namespace
 
@@ -19,28 +21,34 @@ QString QuoteIdentifier(const QString& AName) {
 TSqliteDatabase::TSqliteDatabase(const QString& APath, int ABusyTimeoutMs, TOpenMode AMode)
     : FPath(APath) {
   if (AMode == TOpenMode::omExisting && !QFileInfo(APath).isFile())
-    throw EDatabaseError(QStringLiteral("Database file \"%1\" does not exist").arg(FileLabel(APath)));
+    throw EDatabaseError(
+        QStringLiteral("Database file \"%1\" does not exist").arg(FileLabel(APath)));
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (AMode == TOpenMode::omCreate) flags |= SQLITE_OPEN_CREATE;
   const int rc = sqlite3_open_v2(QFile::encodeName(APath).constData(), &FDb, flags, nullptr);
   if (rc != SQLITE_OK) {
-    const QString message = FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString message =
+        FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close(FDb);
     FDb = nullptr;
-    throw EDatabaseError(QStringLiteral("Database file \"%1\" cannot be opened: %2").arg(FileLabel(APath), message));
+    throw EDatabaseError(
+        QStringLiteral("Database file \"%1\" cannot be opened: %2").arg(FileLabel(APath), message));
   }
   sqlite3_extended_result_codes(FDb, 1);
   sqlite3_busy_timeout(FDb, ABusyTimeoutMs);
 }
 
-TSqliteDatabase::~TSqliteDatabase() { sqlite3_close_v2(FDb); }
+TSqliteDatabase::~TSqliteDatabase() {
+  sqlite3_close_v2(FDb);
+}
 
 void TSqliteDatabase::Raise(int ACode, const QString& AWhat) const {
   const int primary = ACode & 0xFF;
   const QString file = FileLabel(FPath);
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
     throw EDatabaseLocked(
-        QStringLiteral("Database file \"%1\" is locked by another program; %2 was not done").arg(file, AWhat));
+        QStringLiteral("Database file \"%1\" is locked by another program; %2 was not done")
+            .arg(file, AWhat));
   if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
     throw EDatabaseError(QStringLiteral("Database file \"%1\" is damaged or not a database (%2)")
                              .arg(file, QString::fromUtf8(sqlite3_errstr(ACode))));
@@ -53,14 +61,19 @@ void TSqliteDatabase::Exec(const QString& ASql) {
   if (rc != SQLITE_OK) Raise(rc, ASql.section(QLatin1Char(' '), 0, 1));
 }
 
-std::int64_t TSqliteDatabase::LastInsertRowId() const { return sqlite3_last_insert_rowid(FDb); }
+std::int64_t TSqliteDatabase::LastInsertRowId() const {
+  return sqlite3_last_insert_rowid(FDb);
+}
 
-int TSqliteDatabase::Changes() const { return sqlite3_changes(FDb); }
+int TSqliteDatabase::Changes() const {
+  return sqlite3_changes(FDb);
+}
 
-TSqliteStatement::TSqliteStatement(TSqliteDatabase& ADatabase, const QString& ASql) : FDatabase(ADatabase) {
+TSqliteStatement::TSqliteStatement(TSqliteDatabase& ADatabase, const QString& ASql)
+    : FDatabase(ADatabase) {
   const QByteArray sql = ASql.toUtf8();
-  const int rc = sqlite3_prepare_v2(ADatabase.Handle(), sql.constData(), static_cast<int>(sql.size()),
-                                    &FStatement, nullptr);
+  const int rc = sqlite3_prepare_v2(ADatabase.Handle(), sql.constData(),
+                                    static_cast<int>(sql.size()), &FStatement, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(FStatement);
     FStatement = nullptr;
@@ -68,7 +81,9 @@ TSqliteStatement::TSqliteStatement(TSqliteDatabase& ADatabase, const QString& AS
   }
 }
 
-TSqliteStatement::~TSqliteStatement() { sqlite3_finalize(FStatement); }
+TSqliteStatement::~TSqliteStatement() {
+  sqlite3_finalize(FStatement);
+}
 
 void TSqliteStatement::Bind(int AIndex, std::int64_t AValue) {
   const int rc = sqlite3_bind_int64(FStatement, AIndex, AValue);
@@ -77,8 +92,10 @@ void TSqliteStatement::Bind(int AIndex, std::int64_t AValue) {
 
 void TSqliteStatement::Bind(int AIndex, const QString& AValue) {
   // A null QString is still stored as text, so a column written by the program never reads NULL.
-  const int rc = sqlite3_bind_text16(FStatement, AIndex, AValue.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(AValue.utf16()),
-                                     static_cast<int>(AValue.size() * 2), SQLITE_TRANSIENT);
+  const int rc = sqlite3_bind_text16(
+      FStatement, AIndex,
+      AValue.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(AValue.utf16()),
+      static_cast<int>(AValue.size() * 2), SQLITE_TRANSIENT);
   if (rc != SQLITE_OK) FDatabase.Raise(rc, QStringLiteral("binding a value"));
 }
 
@@ -96,15 +113,25 @@ bool TSqliteStatement::Step() {
   FDatabase.Raise(rc, QStringLiteral("\"%1\"").arg(sql));
 }
 
-void TSqliteStatement::Reset() { sqlite3_reset(FStatement); }
+void TSqliteStatement::Reset() {
+  sqlite3_reset(FStatement);
+}
 
-int TSqliteStatement::ColumnCount() const { return sqlite3_column_count(FStatement); }
+int TSqliteStatement::ColumnCount() const {
+  return sqlite3_column_count(FStatement);
+}
 
-int TSqliteStatement::ColumnType(int AColumn) const { return sqlite3_column_type(FStatement, AColumn); }
+int TSqliteStatement::ColumnType(int AColumn) const {
+  return sqlite3_column_type(FStatement, AColumn);
+}
 
-std::int64_t TSqliteStatement::ColumnInt64(int AColumn) const { return sqlite3_column_int64(FStatement, AColumn); }
+std::int64_t TSqliteStatement::ColumnInt64(int AColumn) const {
+  return sqlite3_column_int64(FStatement, AColumn);
+}
 
-double TSqliteStatement::ColumnDouble(int AColumn) const { return sqlite3_column_double(FStatement, AColumn); }
+double TSqliteStatement::ColumnDouble(int AColumn) const {
+  return sqlite3_column_double(FStatement, AColumn);
+}
 
 QString TSqliteStatement::ColumnText(int AColumn) const {
   const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(FStatement, AColumn));

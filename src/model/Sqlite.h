@@ -51,7 +51,8 @@ class TSqliteDatabase {
  public:
   enum class TOpenMode { omExisting, omCreate };
 
-  TSqliteDatabase(const QString& APath, int ABusyTimeoutMs, TOpenMode AMode = TOpenMode::omExisting);
+  TSqliteDatabase(const QString& APath, int ABusyTimeoutMs,
+                  TOpenMode AMode = TOpenMode::omExisting);
   ~TSqliteDatabase();
   TSqliteDatabase(const TSqliteDatabase&) = delete;
   TSqliteDatabase& operator=(const TSqliteDatabase&) = delete;

@@ -8,8 +8,8 @@ namespace {
 using tk_test::TReadingList;
 
 TEST(PacketAdapterTest, PresentsTheDownloadOldestFirst) {
-  auto list = std::make_shared<TReadingList>(TReadingList{{"2020-01-02 08:00:00.000", 120, 16},
-                                                          {"2020-01-01 08:00:00.000", 110, 32}});
+  auto list = std::make_shared<TReadingList>(
+      TReadingList{{"2020-01-02 08:00:00.000", 120, 16}, {"2020-01-01 08:00:00.000", 110, 32}});
   const TGlucosePacketAdater source(list);
   ASSERT_EQ(source.GetCount(), 2);
   EXPECT_EQ(source.Kind(), TGlucoseSourceKind::gskDevice);
@@ -49,8 +49,10 @@ class DbAdapterTest : public tk_test::TDataFolderFixture {};
 TEST_F(DbAdapterTest, ListsTheUsersReadingsOldestFirst) {
   TDB db(Folder());
   auto device = AddUserWithDevice(db);
-  for (const char* date : {"2020-01-03 08.00.00.000", "2020-01-01 08:00:00.000", "2020-01-02 08:00:00.000"})
-    Sql(QStringLiteral("INSERT INTO glucoses (userId, deviceId, value, event, date) VALUES (%1, %2, %3, 16, '%4')")
+  for (const char* date :
+       {"2020-01-03 08.00.00.000", "2020-01-01 08:00:00.000", "2020-01-02 08:00:00.000"})
+    Sql(QStringLiteral("INSERT INTO glucoses (userId, deviceId, value, event, date) VALUES (%1, "
+                       "%2, %3, 16, '%4')")
             .arg(device->UserID())
             .arg(device->ID())
             .arg(QString::fromLatin1(date).mid(8, 2).toInt() + 100)

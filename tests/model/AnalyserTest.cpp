@@ -22,7 +22,19 @@ TEST(AnalyserTest, StatisticsOfReadingSets) {
       {"control solution only", {{100, 2}, {120, 18}}, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0.0f},
       {"one reading", {{123, 0}}, 1, 123, 123, 123, 0, 0, 1, 0, 0, 0, 1, 0.0f},
       {"integer average", {{100, 0}, {101, 0}}, 2, 100, 100, 101, 0, 0, 2, 0, 0, 0, 2, 0.70710677f},
-      {"limits count as inside", {{70, 16}, {200, 32}, {69, 0}, {201, 48}}, 4, 135, 69, 201, 0, 1, 2, 1, 2, 1, 1,
+      {"limits count as inside",
+       {{70, 16}, {200, 32}, {69, 0}, {201, 48}},
+       4,
+       135,
+       69,
+       201,
+       0,
+       1,
+       2,
+       1,
+       2,
+       1,
+       1,
        75.6351f},
   };
   TLogAnalysis a;
@@ -42,9 +54,11 @@ TEST(AnalyserTest, StatisticsOfReadingSets) {
     EXPECT_EQ(a.PreMealTotalCnt(), c.PreCnt) << c.What;
     EXPECT_EQ(a.PostMealTotalCnt(), c.PostCnt) << c.What;
     EXPECT_EQ(a.OtherTotalCnt(), c.OtherCnt) << c.What;
-    EXPECT_EQ(a.PreMealTotalCnt() + a.PostMealTotalCnt() + a.OtherTotalCnt(), a.TotalCnt()) << c.What;
+    EXPECT_EQ(a.PreMealTotalCnt() + a.PostMealTotalCnt() + a.OtherTotalCnt(), a.TotalCnt())
+        << c.What;
     int days = 0;
-    for (const TDay d : {TDay::Mon, TDay::Tue, TDay::Wed, TDay::Thu, TDay::Fri, TDay::Sat, TDay::Sun})
+    for (const TDay d :
+         {TDay::Mon, TDay::Tue, TDay::Wed, TDay::Thu, TDay::Fri, TDay::Sat, TDay::Sun})
       days += a.GetDayOf(d).Cnt();
     EXPECT_EQ(days, a.TotalCnt()) << c.What;
     EXPECT_NEAR(a.TotalStdDev, c.TotalStdDev, 1e-3) << c.What;
@@ -56,9 +70,9 @@ TEST(AnalyserTest, MealSlotsWeekdaysAndBounds) {
   const TFixedClock clock(now);
   TLogAnalysis a;
   a.Clear(70, 180);
-  a.Add(60, 48, Monday);                // pre-meal wins over post-meal, below
-  a.Add(200, 32, Monday.AddDays(1));    // post-meal, above, Tuesday
-  a.Add(100, 4, Monday.AddDays(6));     // other, inside, Sunday
+  a.Add(60, 48, Monday);              // pre-meal wins over post-meal, below
+  a.Add(200, 32, Monday.AddDays(1));  // post-meal, above, Tuesday
+  a.Add(100, 4, Monday.AddDays(6));   // other, inside, Sunday
   a.Add(110, 0, Monday.AddDays(6));
   a.Calc();
   EXPECT_EQ(a.Hypo.PreMealCnt, 1);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <openssl/evp.h>
+#include <QByteArray>
 
 #include "model/DBRecords.h"
 #include "model/Hash.h"
@@ -24,7 +24,8 @@ QString OpenSslCfb8(const QString& AKey, const QString& AValue) {
   const QByteArray keyBytes = Utf16Le(AKey);
   unsigned char digest[32];
   unsigned int size = 0;
-  EVP_Digest(keyBytes.constData(), static_cast<size_t>(keyBytes.size()), digest, &size, EVP_sha256(), nullptr);
+  EVP_Digest(keyBytes.constData(), static_cast<size_t>(keyBytes.size()), digest, &size,
+             EVP_sha256(), nullptr);
   unsigned char iv[16] = {};
   int len = 0;
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -36,7 +37,8 @@ QString OpenSslCfb8(const QString& AKey, const QString& AValue) {
   const QByteArray plain = Utf16Le(AValue);
   QByteArray out(plain.size(), '\0');
   EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &len,
-                    reinterpret_cast<const unsigned char*>(plain.constData()), static_cast<int>(plain.size()));
+                    reinterpret_cast<const unsigned char*>(plain.constData()),
+                    static_cast<int>(plain.size()));
   EVP_CIPHER_CTX_free(ctx);
   return QString::fromLatin1(out.toBase64());
 }
@@ -78,7 +80,8 @@ TEST(CipherTest, KnownAnswersFromAnIndependentAesCfb8) {
 }
 
 TEST(CipherTest, RoundTripsKoreanAndNonBmpTextAndIsRepeatable) {
-  for (const char* text : {"비밀번호123", "𝄞 music 🎵", "Ä", "long password with blanks and ünïcödé 密码"}) {
+  for (const char* text :
+       {"비밀번호123", "𝄞 music 🎵", "Ä", "long password with blanks and ünïcödé 密码"}) {
     const QString password = QString::fromUtf8(text);
     const QString stored = TSHA256::Encrypt(Key, password);
     EXPECT_EQ(stored, TSHA256::Encrypt(Key, password));

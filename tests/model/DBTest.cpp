@@ -14,17 +14,25 @@ using tk_test::TDataFolderFixture;
 
 // The tables as the first released version made them, before any of the nine added columns.
 const char* const OldSchema[] = {
-    "CREATE TABLE [option] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] TEXT, "
-    "[language] INTEGER, [timeFormat] INTEGER, [dateFormat] INTEGER, [printerName] TEXT, [hypo] INTEGER, "
+    "CREATE TABLE [option] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] "
+    "TEXT, "
+    "[language] INTEGER, [timeFormat] INTEGER, [dateFormat] INTEGER, [printerName] TEXT, [hypo] "
+    "INTEGER, "
     "[hyper] INTEGER, [hypoColor] TEXT, [hyperColor] TEXT, [glucoseUnit] INTEGER, [password] TEXT, "
     "[glucoseCntPerPeriod] INTEGER, [addr] TEXT, [passwordUse] INTEGER)",
-    "CREATE TABLE [users] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] TEXT, "
-    "[firstName] TEXT, [lastName] TEXT, [email] TEXT, [gender] INTEGER, [birthdate] TEXT, [height] TEXT, "
-    "[heightUnit] INTEGER, [weight] TEXT, [weightUnit] INTEGER, [diabeticSince] TEXT, [diabetesType] INTEGER, "
+    "CREATE TABLE [users] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] "
+    "TEXT, "
+    "[firstName] TEXT, [lastName] TEXT, [email] TEXT, [gender] INTEGER, [birthdate] TEXT, [height] "
+    "TEXT, "
+    "[heightUnit] INTEGER, [weight] TEXT, [weightUnit] INTEGER, [diabeticSince] TEXT, "
+    "[diabetesType] INTEGER, "
     "[hypo] INTEGER, [hyper] INTEGER)",
-    "CREATE TABLE [devices] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] TEXT, "
-    "[userId] INTEGER, [kind] INTEGER, [model] INTEGER, [deviceIdCode] TEXT, [lastValues] TEXT, [syncDate] TEXT)",
-    "CREATE TABLE [glucoses] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] TEXT, "
+    "CREATE TABLE [devices] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] "
+    "TEXT, "
+    "[userId] INTEGER, [kind] INTEGER, [model] INTEGER, [deviceIdCode] TEXT, [lastValues] TEXT, "
+    "[syncDate] TEXT)",
+    "CREATE TABLE [glucoses] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, [reserved] "
+    "TEXT, "
     "[userId] INTEGER, [deviceId] INTEGER, [value] INTEGER, [event] INTEGER, [date] TEXT)",
 };
 
@@ -34,12 +42,17 @@ class DBTest : public TDataFolderFixture {
     QFile::remove(File("db.s3db"));
     TSqliteDatabase db(File("db.s3db"), 1000, TSqliteDatabase::TOpenMode::omCreate);
     for (const char* sql : OldSchema) db.Exec(QString::fromUtf8(sql));
-    db.Exec("INSERT INTO [option] (id, language, dateFormat, hypo, hyper, glucoseUnit, glucoseCntPerPeriod, "
-            "passwordUse) VALUES (1, 0, 0, 80, 180, 1, 14, 0)");
-    db.Exec("INSERT INTO users (id, firstName, lastName, hypo, hyper) VALUES (3, 'Old', 'User', 75, 190)");
+    db.Exec(
+        "INSERT INTO [option] (id, language, dateFormat, hypo, hyper, glucoseUnit, "
+        "glucoseCntPerPeriod, "
+        "passwordUse) VALUES (1, 0, 0, 80, 180, 1, 14, 0)");
+    db.Exec(
+        "INSERT INTO users (id, firstName, lastName, hypo, hyper) VALUES (3, 'Old', 'User', 75, "
+        "190)");
     db.Exec("INSERT INTO devices (id, userId, deviceIdCode, lastValues) VALUES (4, 3, 'OLD1', '')");
-    db.Exec("INSERT INTO glucoses (userId, deviceId, value, event, date) VALUES (3, 4, 101, 16, "
-            "'2015-01-02 03.04.00.000')");
+    db.Exec(
+        "INSERT INTO glucoses (userId, deviceId, value, event, date) VALUES (3, 4, 101, 16, "
+        "'2015-01-02 03.04.00.000')");
   }
   QString CreateText(const QString& ATable) const {
     TSqliteDatabase db(File("db.s3db"), 1000);
@@ -49,7 +62,8 @@ class DBTest : public TDataFolderFixture {
   }
   QString Schema() const {
     TSqliteDatabase db(File("db.s3db"), 1000);
-    TSqliteStatement s(db, "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master ORDER BY name)");
+    TSqliteStatement s(
+        db, "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master ORDER BY name)");
     return s.Step() ? s.ColumnText(0) : QString();
   }
   void ShortBusyTimeout() {
@@ -86,7 +100,7 @@ TEST_F(DBTest, DefaultsFollowTheDesktopLanguageAndAnUnknownOneIsEnglish) {
     const char* Culture;
     int Language, Unit, DateFormat;
   } cases[] = {{"fi_FI", 3, 1, 2}, {"sv_SE", 4, 1, 2}, {"ko_KR", 0, 0, 0}, {"zh_CN", 2, 0, 1},
-               {"it_IT", 5, 0, 2}, {"de_DE", 1, 0, 1},  {"C", 1, 0, 1}};
+               {"it_IT", 5, 0, 2}, {"de_DE", 1, 0, 1}, {"C", 1, 0, 1}};
   for (const auto& c : cases) {
     Ti18n::SetSystemCultureName([&c] { return QString::fromLatin1(c.Culture); });
     TDB db(Folder());
@@ -126,7 +140,8 @@ TEST_F(DBTest, StoredOptionIsLoadedAndItsPreferenceTextsHandedOn) {
 }
 
 TEST_F(DBTest, PasswordKeyTextComesFromTheDataFolderSettings) {
-  Sql("INSERT INTO option (id, password) VALUES (1, '" + TSHA256::Encrypt("0123456789abc", "geheim") + "')");
+  Sql("INSERT INTO option (id, password) VALUES (1, '" +
+      TSHA256::Encrypt("0123456789abc", "geheim") + "')");
   WriteFile(SettingsFileName, "[Password]\nKeyText=0123456789abc\n");
   TDB db(Folder());
   EXPECT_EQ(db.Option().GetPassword(), "geheim");
@@ -150,14 +165,15 @@ TEST_F(DBTest, UpgradesBringAnOldFileUpToDateOnceAndKeepItsData) {
     const char* Table;
     const char* Column;
     const char* Type;
-  } added[] = {{"users", "phonenumber", "TEXT"},        {"devices", "serialNo", "TEXT"},
-               {"option", "usersSortBy", "INTEGER"},    {"option", "ExportKind", "INTEGER"},
+  } added[] = {{"users", "phonenumber", "TEXT"},           {"devices", "serialNo", "TEXT"},
+               {"option", "usersSortBy", "INTEGER"},       {"option", "ExportKind", "INTEGER"},
                {"option", "ExportJpegQuality", "INTEGER"}, {"option", "HeadSettings", "TEXT"},
-               {"option", "FootSettings", "TEXT"},      {"option", "PDFSettings", "TEXT"},
+               {"option", "FootSettings", "TEXT"},         {"option", "PDFSettings", "TEXT"},
                {"option", "ChartSettings", "TEXT"}};
   for (const auto& a : added) {
     EXPECT_TRUE(TSqlLiteUtil::ColumnExists(File("db.s3db"), a.Table, a.Column)) << a.Column;
-    EXPECT_TRUE(CreateText(a.Table).contains(QStringLiteral("[%1] %2").arg(a.Column, a.Type))) << a.Column;
+    EXPECT_TRUE(CreateText(a.Table).contains(QStringLiteral("[%1] %2").arg(a.Column, a.Type)))
+        << a.Column;
   }
   EXPECT_FALSE(CreateText("tk_glucoses_deviceId_date").isEmpty());
   const QString upgraded = Schema();
@@ -183,8 +199,10 @@ TEST_F(DBTest, ColumnExistsReadsTheTableNameAsABoundValue) {
   Sql("CREATE TABLE [we\"ird] ([a] TEXT)");
   EXPECT_TRUE(TSqlLiteUtil::ColumnExists(File("db.s3db"), "we\"ird", "a"));
   EXPECT_FALSE(TSqlLiteUtil::ColumnExists(File("db.s3db"), "x\" OR \"1\"=\"1", "id"));
-  EXPECT_FALSE(TSqlLiteUtil::ColumnExists(File("db.s3db"), "users", "Phonenumber"));  // case-sensitive
-  EXPECT_FALSE(TSqlLiteUtil::ColumnExists(File("db.s3db"), "users", "phone.umber"));  // no pattern letters
+  EXPECT_FALSE(
+      TSqlLiteUtil::ColumnExists(File("db.s3db"), "users", "Phonenumber"));  // case-sensitive
+  EXPECT_FALSE(
+      TSqlLiteUtil::ColumnExists(File("db.s3db"), "users", "phone.umber"));  // no pattern letters
 }
 
 TEST_F(DBTest, TableNamesLeavesOutSqliteOwnTables) {
@@ -213,7 +231,8 @@ TEST_F(DBTest, UsersDevicesAndReadingsGoInAndComeBack) {
   EXPECT_EQ(user.Devices()[0]->UserID(), user.ID());
   EXPECT_EQ(Scalar("SELECT userId FROM devices"), user.ID());
 
-  tk_test::TReadingList list{{"2020-01-01 08:00:00.000", 100, 16}, {"2020-01-01 12:00:00.000", 150, 32}};
+  tk_test::TReadingList list{{"2020-01-01 08:00:00.000", 100, 16},
+                             {"2020-01-01 12:00:00.000", 150, 32}};
   ASSERT_TRUE(db.DevicePacketSync(*user.Devices()[0], list));
 
   const auto loaded = db.Load<TUser>(user.ID(), false);  // relations come all the same
@@ -292,7 +311,8 @@ TEST_F(DBTest, UserDeleteRemovesReadingsDevicesAndUserTogether) {
 TEST_F(DBTest, AFailedUserDeleteLeavesTheWholeUser) {
   TDB db(Folder());
   auto device = AddUserWithDevice(db);
-  tk_test::TReadingList list{{"2020-01-01 08:00:00.000", 100, 16}, {"2020-01-02 08:00:00.000", 110, 0}};
+  tk_test::TReadingList list{{"2020-01-01 08:00:00.000", 100, 16},
+                             {"2020-01-02 08:00:00.000", 110, 0}};
   db.DevicePacketSync(*device, list);
   Sql("CREATE TRIGGER fail BEFORE DELETE ON users BEGIN SELECT RAISE(ABORT, 'injected'); END");
   EXPECT_THROW(db.UserDelete(device->UserID()), EDatabaseError);
@@ -337,16 +357,16 @@ TEST_F(DBTest, DeleteRemovesOneRow) {
 
 TEST_F(DBTest, UserGlucoseSortReadsTheDatesWhateverTheirTimeSeparator) {
   TObjectList<TGlucose> list;
-  for (const char* date : {"2020-01-02 10.00.00.000", "garbage", "2020-01-02 09:30:00.000", "2020-01-01 23.59.00.000",
-                           "2020-01-02 09.30.00.000"}) {
+  for (const char* date : {"2020-01-02 10.00.00.000", "garbage", "2020-01-02 09:30:00.000",
+                           "2020-01-01 23.59.00.000", "2020-01-02 09.30.00.000"}) {
     list.push_back(std::make_unique<TGlucose>());
     list.back()->SetDate(date);
   }
   TDB::UserGlucoseSort(list);
   QStringList order;
   for (const auto& g : list) order << g->Date();
-  EXPECT_EQ(order, QStringList({"2020-01-01 23.59.00.000", "2020-01-02 09:30:00.000", "2020-01-02 09.30.00.000",
-                                "2020-01-02 10.00.00.000", "garbage"}));
+  EXPECT_EQ(order, QStringList({"2020-01-01 23.59.00.000", "2020-01-02 09:30:00.000",
+                                "2020-01-02 09.30.00.000", "2020-01-02 10.00.00.000", "garbage"}));
 }
 
 TEST_F(DBTest, LogFileDeleteTakesOnlyTheProgramsOwnLogs) {
@@ -370,12 +390,14 @@ TEST_F(DBTest, MissingOrBrokenConfigurationIsNamed) {
   } cases[] = {
       {"db.conf", {}, "db.conf"},
       {"db.conf", "{ not json", "db.conf"},
-      {"db.conf", R"({"persistence": {"release": {"database_adapter": "tk.sqlite3", "key_type": "integer",
+      {"db.conf",
+       R"({"persistence": {"release": {"database_adapter": "tk.sqlite3", "key_type": "integer",
                       "null_key_value": 5, "database_connection_string": "db.s3db"}}})",
        "null_key_value"},
       {"db.mapping", {}, "db.mapping"},
       {"db.mapping", "[1, 2]", "db.mapping"},
-      {"db.mapping", R"({"TOption": {"table": "option", "id": {"name": "ID", "field": "id"}}})", "TUser"},
+      {"db.mapping", R"({"TOption": {"table": "option", "id": {"name": "ID", "field": "id"}}})",
+       "TUser"},
   };
   for (const auto& c : cases) {
     const QByteArray saved = ReadFile(c.File);
@@ -417,7 +439,8 @@ TEST_F(DBTest, ACorruptOrForeignDatabaseIsNamedAndLeftUnchanged) {
     ADD_FAILURE();
   } catch (const EDatabaseError& e) {
     EXPECT_TRUE(e.Message().contains("db.s3db")) << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains("not a database of this program")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains("not a database of this program"))
+        << e.Message().toStdString();
   }
   EXPECT_EQ(ReadFile("db.s3db"), before);
 
@@ -459,8 +482,8 @@ TEST_F(DBTest, TextInANumericColumnIsNamedAndNothingChanges) {
   Sql("UPDATE users SET hypo = '72'");  // numeric text reads as its number
   EXPECT_EQ(db.Load<TUser>(device->UserID(), false)->Hypo(), 72);
   Sql("UPDATE glucoses SET value = 1");  // nothing to update: still fine
-  Sql("INSERT INTO glucoses (userId, deviceId, value, event, date) VALUES (" + QString::number(device->UserID()) +
-      ", 1, 12.5, 0, '2020-01-01 00:00:00.000')");
+  Sql("INSERT INTO glucoses (userId, deviceId, value, event, date) VALUES (" +
+      QString::number(device->UserID()) + ", 1, 12.5, 0, '2020-01-01 00:00:00.000')");
   EXPECT_THROW(db.Load<TUser>(device->UserID(), false), EDatabaseError);
   EXPECT_EQ(Scalar("SELECT count(*) FROM glucoses"), 1);
 }
@@ -479,7 +502,8 @@ TEST_F(DBTest, DataFolderIsLaidOnceAndNeverOverwritten) {
   conf.close();
   EXPECT_TRUE(LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), data).isEmpty());
   EXPECT_TRUE(QFile(QDir(data).filePath("db.conf")).size() > 0);
-  for (const QString& sql : SchemaStatements()) EXPECT_FALSE(sql.contains("\"")) << sql.toStdString();
+  for (const QString& sql : SchemaStatements())
+    EXPECT_FALSE(sql.contains("\"")) << sql.toStdString();
 }
 
 }  // namespace

@@ -20,9 +20,10 @@ TEST(I18nCommonTest, LanguageCodes) {
   const struct {
     const char* Name;
     int Code;
-  } names[] = {{"KO", 0}, {"ko", 0}, {"xkr", 0}, {"zh", 2}, {"chn", 2}, {"cn", 2}, {"xcn", 1}, {"fi", 3},
-               {"sv", 4}, {"it", 5}, {"en", 1},  {"de", 1},  {"", 1},    {"c", 1}};
-  for (const auto& n : names) EXPECT_EQ(TI18nCodeHelper::CreateFromCultureName(n.Name), n.Code) << n.Name;
+  } names[] = {{"KO", 0}, {"ko", 0}, {"xkr", 0}, {"zh", 2}, {"chn", 2}, {"cn", 2}, {"xcn", 1},
+               {"fi", 3}, {"sv", 4}, {"it", 5},  {"en", 1}, {"de", 1},  {"", 1},   {"c", 1}};
+  for (const auto& n : names)
+    EXPECT_EQ(TI18nCodeHelper::CreateFromCultureName(n.Name), n.Code) << n.Name;
 }
 
 TEST(I18nCommonTest, DateAndTimeFormats) {
@@ -73,7 +74,8 @@ TEST(LocaleFormatTest, FormatDateTimePatterns) {
       {icFinnish, "hh:nn", "19.09"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(FormatDateTime(c.Pattern, t, LocaleFormatOf(c.Language)), QString::fromUtf8(c.Text)) << c.Pattern;
+    EXPECT_EQ(FormatDateTime(c.Pattern, t, LocaleFormatOf(c.Language)), QString::fromUtf8(c.Text))
+        << c.Pattern;
   EXPECT_EQ(FormatDateTime("c", TDateTime::Encode(2016, 3, 5), en), "3/5/2016");
   EXPECT_EQ(&LocaleFormatOf(17), &en);
   EXPECT_EQ(StrToFloat("3,9", LocaleFormatOf(icFinnish)), 3.9);
@@ -103,7 +105,8 @@ TEST(CatalogueTest, ParsesLiteralsPropertiesAndFallsBackToEnglish) {
   EXPECT_EQ(TTranslator(localizer, "Other").Property("lblName.Caption", "Fallback"), "Fallback");
   EXPECT_EQ(c.Count(), 2);
 
-  for (const char* broken : {"\"x\"\nko = y\n", "[A]\nko = y\n", "[A]\n\"x\"\nde = y\n", "[A\n", "[A]\n\"x\n"}) {
+  for (const char* broken :
+       {"\"x\"\nko = y\n", "[A]\nko = y\n", "[A]\n\"x\"\nde = y\n", "[A\n", "[A]\n\"x\n"}) {
     try {
       TCatalogue::Parse(QString::fromUtf8(broken), "i18n.dat");
       ADD_FAILURE() << broken;
@@ -117,10 +120,12 @@ TEST(CatalogueTest, ParsesLiteralsPropertiesAndFallsBackToEnglish) {
 
 TEST(CatalogueTest, TheShippedCatalogueTranslatesEveryServiceLiteralIntoEveryLanguage) {
   const TCatalogue c = TCatalogue::Load(QStringLiteral(TK_SOURCE_SHARE_DIR "/i18n.dat"));
-  for (const char* literal : {"Female", "Male", "Gender", "Insulin-Dependent", "Other", "Pre-meal", "Post-meal", "Hypo",
-                              "Hyper", "Glucose", "Graph", "Total", "Target", "Last update"}) {
+  for (const char* literal :
+       {"Female", "Male", "Gender", "Insulin-Dependent", "Other", "Pre-meal", "Post-meal", "Hypo",
+        "Hyper", "Glucose", "Graph", "Total", "Target", "Last update"}) {
     for (int language = 0; language < 6; ++language) {
-      const QString* text = c.Find(Ti18n::TranslatorName, TCatalogue::LiteralKey(literal), language);
+      const QString* text =
+          c.Find(Ti18n::TranslatorName, TCatalogue::LiteralKey(literal), language);
       ASSERT_NE(text, nullptr) << literal;
       if (language == icEnglish)
         EXPECT_EQ(*text, literal);
@@ -217,9 +222,11 @@ TEST_F(I18nServiceTest, MmolTextsUseTheLanguagesSeparatorBothWays) {
     Use(language, 0);
     const QChar sep = i18n().DecimalSeparator();
     EXPECT_EQ(TmgdL::ToMmolL(70, sep), QStringLiteral("3") + sep + QStringLiteral("9")) << language;
-    for (int v = 10; v <= 600; v += 7) EXPECT_NO_THROW(TmmolL::ToMgdLInt(TmgdL::ToMmolL(v, sep))) << v;
+    for (int v = 10; v <= 600; v += 7)
+      EXPECT_NO_THROW(TmmolL::ToMgdLInt(TmgdL::ToMmolL(v, sep))) << v;
     EXPECT_EQ(TmmolL::ToMgdLInt(TmgdL::ToMmolL(70, sep)), 71);
-    EXPECT_EQ(TGlucoseValue::OneDecimal(0.70710677f), QStringLiteral("0") + sep + QStringLiteral("7"));
+    EXPECT_EQ(TGlucoseValue::OneDecimal(0.70710677f),
+              QStringLiteral("0") + sep + QStringLiteral("7"));
   }
 }
 

@@ -34,7 +34,8 @@ class TReadingList : public TMeasurementList {
   template <typename R>
   void Set(const R& AReadings) {
     TDatas datas;
-    for (const TReading& r : AReadings) datas.push_back(Record(QString::fromUtf8(r.Date), r.Value, r.Event));
+    for (const TReading& r : AReadings)
+      datas.push_back(Record(QString::fromUtf8(r.Date), r.Value, r.Event));
     Assign(std::move(datas));
   }
   static TStringList Record(const QString& ADate, int AValue, int AEvent) {

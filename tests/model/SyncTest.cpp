@@ -18,12 +18,17 @@ class SyncTest : public tk_test::TDataFolderFixture {
     TSqliteStatement s(db, "SELECT date, value, event FROM glucoses WHERE deviceId = ?1");
     s.Bind(1, static_cast<std::int64_t>(ADevice.ID()));
     QMap<QString, int> result;
-    while (s.Step()) ++result[QStringLiteral("%1 %2 %3").arg(s.ColumnText(0)).arg(s.ColumnInt64(1)).arg(s.ColumnInt64(2))];
+    while (s.Step())
+      ++result[QStringLiteral("%1 %2 %3")
+                   .arg(s.ColumnText(0))
+                   .arg(s.ColumnInt64(1))
+                   .arg(s.ColumnInt64(2))];
     return result;
   }
   static QMap<QString, int> Expected(std::initializer_list<TReading> AReadings) {
     QMap<QString, int> result;
-    for (const TReading& r : AReadings) ++result[QStringLiteral("%1 %2 %3").arg(r.Date).arg(r.Value).arg(r.Event)];
+    for (const TReading& r : AReadings)
+      ++result[QStringLiteral("%1 %2 %3").arg(r.Date).arg(r.Value).arg(r.Event)];
     return result;
   }
 };
@@ -33,7 +38,8 @@ std::vector<TReading> Days(int AFirst, int ALast, int AEvent = 0) {
   static std::vector<QByteArray> texts;
   std::vector<TReading> readings;
   for (int d = AFirst; d <= ALast; ++d) {
-    texts.push_back(QStringLiteral("2020-03-%1 08:00:00.000").arg(d, 2, 10, QLatin1Char('0')).toLatin1());
+    texts.push_back(
+        QStringLiteral("2020-03-%1 08:00:00.000").arg(d, 2, 10, QLatin1Char('0')).toLatin1());
     readings.push_back(TReading{texts.back().constData(), 100 + d, AEvent});
   }
   return readings;
@@ -69,7 +75,8 @@ TEST_F(SyncTest, LastestIdxFollowsTheRememberedRun) {
   device.SetLastValues("20200304080010400");
   EXPECT_EQ(db.LastestIdxFromGlucosePacket(&device, empty), 0);
   // The same remembered date at two positions: the later matching one wins.
-  TReadingList twice{{"2020-03-01 08:00:00.000", 101, 0}, {"2020-03-01 08:00:00.000", 101, 0},
+  TReadingList twice{{"2020-03-01 08:00:00.000", 101, 0},
+                     {"2020-03-01 08:00:00.000", 101, 0},
                      {"2020-03-02 08:00:00.000", 102, 0}};
   device.SetLastValues("20200301080010100");
   EXPECT_EQ(db.LastestIdxFromGlucosePacket(&device, twice), 2);
@@ -88,24 +95,29 @@ TEST_F(SyncTest, DownloadsStoreExactlyTheReadingsTheDeviceLacks) {
   } cases[] = {
       {"first download, then the same again", {{Days(1, 5), 5}, {Days(1, 5), 0}}},
       {"the meter added two readings", {{Days(1, 5), 5}, {Days(1, 7), 2}}},
-      {"the meter memory wrapped: old readings gone, the remembered first item too", {{Days(1, 5), 5}, {Days(3, 9), 4}}},
-      {"events of 100 and more do not survive the remembered text", {{Days(1, 5, 100), 5}, {Days(1, 6, 100), 1}}},
+      {"the meter memory wrapped: old readings gone, the remembered first item too",
+       {{Days(1, 5), 5}, {Days(3, 9), 4}}},
+      {"events of 100 and more do not survive the remembered text",
+       {{Days(1, 5, 100), 5}, {Days(1, 6, 100), 1}}},
       {"values over 999 do not survive the remembered text",
        {{{{"2020-03-01 08:00:00.000", 1200, 0}, {"2020-03-02 08:00:00.000", 1300, 0}}, 2},
-        {{{"2020-03-01 08:00:00.000", 1200, 0}, {"2020-03-02 08:00:00.000", 1300, 0},
+        {{{"2020-03-01 08:00:00.000", 1200, 0},
+          {"2020-03-02 08:00:00.000", 1300, 0},
           {"2020-03-03 08:00:00.000", 90, 0}},
          1}}},
       {"a clock correction brings readings dated before the remembered run",
-       {{Days(10, 14), 5}, {[] {
-                              auto d = Days(1, 3);
-                              auto rest = Days(10, 14);
-                              d.insert(d.end(), rest.begin(), rest.end());
-                              return d;
-                            }(),
-                            3}}},
+       {{Days(10, 14), 5},
+        {[] {
+           auto d = Days(1, 3);
+           auto rest = Days(10, 14);
+           d.insert(d.end(), rest.begin(), rest.end());
+           return d;
+         }(),
+         3}}},
       {"two equal readings in one download are both kept",
        {{{{"2020-03-01 08:00:00.000", 120, 0}, {"2020-03-01 08:00:00.000", 120, 0}}, 2},
-        {{{"2020-03-01 08:00:00.000", 120, 0}, {"2020-03-01 08:00:00.000", 120, 0},
+        {{{"2020-03-01 08:00:00.000", 120, 0},
+          {"2020-03-01 08:00:00.000", 120, 0},
           {"2020-03-01 08:00:00.000", 120, 0}},
          1}}},
       {"readings with seconds match by their own time",
@@ -125,12 +137,14 @@ TEST_F(SyncTest, DownloadsStoreExactlyTheReadingsTheDeviceLacks) {
       ASSERT_TRUE(db.DevicePacketSync(*device, list)) << c.What;
       const auto after = Stored(*device);
       int added = 0;
-      for (auto it = after.begin(); it != after.end(); ++it) added += it.value() - before.value(it.key());
+      for (auto it = after.begin(); it != after.end(); ++it)
+        added += it.value() - before.value(it.key());
       EXPECT_EQ(added, step.NewRows) << c.What;
       EXPECT_EQ(device->LastValues(), list.LastValues()) << c.What;
       // The device must now hold every reading of the download at least as often as it came.
       QMap<QString, int> download;
-      for (const TReading& r : step.Download) ++download[QStringLiteral("%1 %2 %3").arg(r.Date).arg(r.Value).arg(r.Event)];
+      for (const TReading& r : step.Download)
+        ++download[QStringLiteral("%1 %2 %3").arg(r.Date).arg(r.Value).arg(r.Event)];
       for (auto it = download.begin(); it != download.end(); ++it) {
         EXPECT_GE(after.value(it.key()), it.value()) << c.What << " " << it.key().toStdString();
         expected[it.key()] = std::max(expected.value(it.key()), it.value());
@@ -159,8 +173,9 @@ TEST_F(SyncTest, SyncUpdatesLastValuesAndSyncDateEvenWithNothingNew) {
 TEST_F(SyncTest, StoredReadingsWithAnotherTimeSeparatorAreNotStoredAgain) {
   TDB db(Folder());
   auto device = AddUserWithDevice(db);
-  Sql(QStringLiteral("INSERT INTO glucoses (userId, deviceId, value, event, date) VALUES (%1, %2, 101, 0, "
-                     "'2020-03-01 08.00.00.000')")
+  Sql(QStringLiteral(
+          "INSERT INTO glucoses (userId, deviceId, value, event, date) VALUES (%1, %2, 101, 0, "
+          "'2020-03-01 08.00.00.000')")
           .arg(device->UserID())
           .arg(device->ID()));
   TReadingList list;
@@ -191,7 +206,8 @@ TEST_F(SyncTest, ADeviceNeverStoredGetsItsKeyBeforeItsReadings) {
   list.Set(Days(1, 2));
   ASSERT_TRUE(db.DevicePacketSync(device, list));
   EXPECT_GT(device.ID(), 0);
-  EXPECT_EQ(Scalar("SELECT count(*) FROM glucoses WHERE deviceId = " + QString::number(device.ID())), 2);
+  EXPECT_EQ(
+      Scalar("SELECT count(*) FROM glucoses WHERE deviceId = " + QString::number(device.ID())), 2);
 }
 
 TEST_F(SyncTest, AFailedSyncStoresNothingAndKeepsTheDevicesMemory) {
@@ -205,7 +221,8 @@ TEST_F(SyncTest, AFailedSyncStoresNothingAndKeepsTheDevicesMemory) {
   FClock.Set(TDateTime::Encode(2021, 1, 1));
   for (const char* trigger :
        {"CREATE TRIGGER fail BEFORE UPDATE ON devices BEGIN SELECT RAISE(ABORT, 'injected'); END",
-        "CREATE TRIGGER fail BEFORE INSERT ON glucoses WHEN NEW.value = 105 BEGIN SELECT RAISE(ABORT, 'injected'); END"}) {
+        "CREATE TRIGGER fail BEFORE INSERT ON glucoses WHEN NEW.value = 105 BEGIN SELECT "
+        "RAISE(ABORT, 'injected'); END"}) {
     Sql(trigger);
     TReadingList second;
     second.Set(Days(1, 6));

@@ -11,9 +11,9 @@ TEST(UnitsTest, MgdLTextsAndBounds) {
     int Value;
     const char* Str;
     const char* MmolStr;
-  } cases[] = {{-5, "Lo", "Lo"},      {0, "Lo", "Lo"},         {9, "Lo", "Lo"},     {10, "10", "0.6"},
-               {18, "18", "1.0"},     {70, "70", "3.9"},       {100, "100", "5.6"}, {180, "180", "10.0"},
-               {600, "600", "33.3"},  {601, "Hi", "Hi"}};
+  } cases[] = {{-5, "Lo", "Lo"},     {0, "Lo", "Lo"},   {9, "Lo", "Lo"},     {10, "10", "0.6"},
+               {18, "18", "1.0"},    {70, "70", "3.9"}, {100, "100", "5.6"}, {180, "180", "10.0"},
+               {600, "600", "33.3"}, {601, "Hi", "Hi"}};
   for (const auto& c : cases) {
     EXPECT_EQ(TmgdL::ValueStr(c.Value), c.Str) << c.Value;
     EXPECT_EQ(TmgdL::ToMmolLStr(c.Value, '.'), c.MmolStr) << c.Value;
@@ -31,7 +31,8 @@ TEST(UnitsTest, MmolLToMgdLAddsHalfAStepAndTruncates) {
   const struct {
     const char* Text;
     int MgdL;
-  } cases[] = {{"3.9", 71}, {"5.6", 101}, {"10.0", 181}, {"0.6", 11}, {"0", 0}, {"33.3", 600}, {" 4 ", 72}};
+  } cases[] = {{"3.9", 71}, {"5.6", 101},  {"10.0", 181}, {"0.6", 11},
+               {"0", 0},    {"33.3", 600}, {" 4 ", 72}};
   for (const auto& c : cases) {
     EXPECT_EQ(TmmolL::ToMgdLInt(c.Text), c.MgdL) << c.Text;
     EXPECT_EQ(TmmolL::ToMgdL(c.Text), QString::number(c.MgdL)) << c.Text;
@@ -63,7 +64,8 @@ TEST(UnitsTest, UnitHelper) {
   EXPECT_EQ(TGlucoseUnitHelper::ToString(1), "mmol/L");
   EXPECT_EQ(TGlucoseUnitHelper::ToString(2), "");
   const int expected[] = {0, 0, 0, 1, 1, 0};
-  for (int code = 0; code < 6; ++code) EXPECT_EQ(TGlucoseUnitHelper::CreateFromI18nCode(code), expected[code]);
+  for (int code = 0; code < 6; ++code)
+    EXPECT_EQ(TGlucoseUnitHelper::CreateFromI18nCode(code), expected[code]);
   for (const int code : {-1, 6}) {
     try {
       TGlucoseUnitHelper::CreateFromI18nCode(code);
