@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+
+// The process-wide objects, created before any window in the order their users rely on, and
+// freed in the reverse order when the program ends. A creation that fails frees those created
+// before it and raises.
+class TProcessObjects {
+ public:
+  TProcessObjects();
+  ~TProcessObjects();
+  TProcessObjects(const TProcessObjects&) = delete;
+  TProcessObjects& operator=(const TProcessObjects&) = delete;
+
+ private:
+  void FreeCreated();
+
+  std::size_t FCreated = 0;
+};

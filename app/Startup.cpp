@@ -1,0 +1,36 @@
+#include "Startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "foundation/Exceptions.h"
+#include "foundation/Format.h"
+#include "platform/InstanceLock.h"
+#include "platform/Processes.h"
+
+void EnterDataFolder() {
+  const QString folder =
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/TarvelKivra";
+  if (!QDir().mkpath(folder) || !QDir::setCurrent(folder))
+    throw Exception(Format("Cannot use the data folder %s", {folder}));
+}
+
+void KeepSingleRunningCopy(TInstanceLock& ALock) {
+  if (ALock.TryAcquire()) return;
+  KillProcess(ProgramExeName, true, false);
+  // A copy that could not be ended keeps the lock; this one then runs without it.
+  ALock.TryAcquire();
+}
+
+void ApplyStyleLight(QApplication& AApplication) {
+  QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
+  if (!style) {
+    qWarning("The style \"Light\" (Fusion) is not available; the default look stays.");
+    return;
+  }
+  AApplication.setStyle(style);
+  AApplication.setPalette(style->standardPalette());
+}

@@ -1,0 +1,59 @@
+#include "platform/TermSignal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "foundation/Exceptions.h"
+
+namespace {
+
+// A signal handler may only write to a descriptor; the event loop reads the other end.
+std::array<int, 2> SignalPipe{-1, -1};
+
+void OnTermSignal(int) {
+  const int savedErrno = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(SignalPipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+void Install(int ASignal, struct sigaction& APrevious) {
+  struct sigaction action {};
+  action.sa_handler = OnTermSignal;
+  ::sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(ASignal, &action, &APrevious);
+}
+
+}  // namespace
+
+TTermSignal::TTermSignal(std::function<void()> AOnSignal) : FOnSignal(std::move(AOnSignal)) {
+  if (SignalPipe[0] >= 0) throw Exception(QStringLiteral("The end signals are already handled"));
+  if (::pipe2(SignalPipe.data(), O_CLOEXEC | O_NONBLOCK) != 0)
+    throw Exception(QStringLiteral("Cannot handle the end signals: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
+  FNotifier = std::make_unique<QSocketNotifier>(SignalPipe[0], QSocketNotifier::Read);
+  QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { Received(); });
+  Install(SIGTERM, FPreviousTerm);
+  Install(SIGINT, FPreviousInt);
+}
+
+TTermSignal::~TTermSignal() {
+  ::sigaction(SIGTERM, &FPreviousTerm, nullptr);
+  ::sigaction(SIGINT, &FPreviousInt, nullptr);
+  FNotifier.reset();
+  ::close(SignalPipe[0]);
+  ::close(SignalPipe[1]);
+  SignalPipe = {-1, -1};
+}
+
+void TTermSignal::Received() {
+  std::array<char, 64> bytes{};
+  while (::read(SignalPipe[0], bytes.data(), bytes.size()) > 0) {
+  }
+  if (FOnSignal) FOnSignal();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+#include "platform/DeviceEnumerator.h"
+#include "platform/Udev.h"
+
+struct TUsbId {
+  std::uint16_t VendorID = 0;
+  std::uint16_t ProductID = 0;
+};
+
+// Which USB device is the NFC card reader: one of ReaderIds, or one whose product text contains
+// one of ReaderProductTexts (ignoring letter case).
+struct TDeviceRecognition {
+  std::vector<TUsbId> ReaderIds;
+  QStringList ReaderProductTexts{QStringLiteral("Kestrel")};
+};
+
+// Texts that the program recognises its links by, as Windows described them.
+inline const QString CP210xDeviceDesc = QStringLiteral("CP210x USB to UART Bridge");
+inline const QString ReaderDeviceDesc = QStringLiteral("Kestrel NFC Reader");
+
+// The record of a udev device, of kind dkNone when it is neither a port nor a USB device.
+// - A port is a tty that belongs to a device; virtual terminals and pseudo-terminals do not.
+//   Its description is CP210xDeviceDesc when the port is a CP210x bridge (the bridge's own
+//   product text does not name the family), else its USB device's product text, else
+//   "Communications Port".
+// - A USB device is described by its product text; a reader without "Kestrel" in it is
+//   described as ReaderDeviceDesc, so that it is known by its description as on Windows.
+TWinDevice ReadUdevDevice(udev_device* ADevice, const TDeviceRecognition& ARecognition);
+
+// Finds the present devices through udev.
+class TUdevEnumerator : public IDeviceEnumerator {
+ public:
+  explicit TUdevEnumerator(TDeviceRecognition ARecognition = {});
+  std::vector<TWinDevice> Enumerate(TDeviceKind AKind) override;
+
+ private:
+  TDeviceRecognition FRecognition;
+  TUdev FUdev;
+};
+
+// The udev subsystem and device type of a device class.
+struct TUdevMatch {
+  const char* Subsystem;
+  const char* DevType;
+};
+TUdevMatch UdevMatchOf(TDeviceKind AKind);
