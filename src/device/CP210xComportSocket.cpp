@@ -1,0 +1,128 @@
+#include "device/CP210xComportSocket.h"
+
+#include "foundation/Format.h"
+#include "foundation/Log.h"
+#include "foundation/StringList.h"
+
+namespace {
+
+constexpr qint32 BaudRate = 38400;
+constexpr std::uint8_t FrameEnd = 0xAA;
+// Header, model and length byte come first; the shortest frame has seven bytes.
+constexpr std::size_t LengthOffset = 2;
+constexpr std::size_t BytesBeforeLength = 3;
+constexpr std::size_t MinFrameSize = 7;
+
+}  // namespace
+
+TCP210xComportSocket::TCP210xComportSocket() : FComPort(std::make_unique<QSerialPort>()) {
+  FComPort->setBaudRate(BaudRate);
+  FComPort->setDataBits(QSerialPort::Data8);
+  FComPort->setParity(QSerialPort::NoParity);
+  FComPort->setStopBits(QSerialPort::OneStop);
+  FComPort->setFlowControl(QSerialPort::NoFlowControl);
+  QSerialPort* port = FComPort.get();
+  QObject::connect(port, &QIODevice::readyRead, port,
+                   [this] { PortEvent([this] { ReadPort(); }); });
+  QObject::connect(port, &QSerialPort::errorOccurred, port,
+                   [this](QSerialPort::SerialPortError AError) {
+                     PortEvent([this, AError] { PortError(AError); });
+                   });
+  QObject::connect(port, &QIODevice::aboutToClose, port, [this] { FListen = false; });
+  FSilence.setSingleShot(true);
+  FSilence.setTimerType(Qt::PreciseTimer);
+  FSilence.setInterval(DefaultSilence);
+  QObject::connect(&FSilence, &QTimer::timeout, &FSilence,
+                   [this] { PortEvent([this] { DeliverPending(); }); });
+}
+
+TCP210xComportSocket::~TCP210xComportSocket() {
+  FComPort->disconnect();
+  FSilence.disconnect();
+  Disconnect();
+}
+
+void TCP210xComportSocket::Connect(const TStringList* AInfos) {
+  if (!AInfos) throw EArgumentNilException(QStringLiteral("AInfos parameter is not assigned"));
+  const QString name = AInfos->GetString(QStringLiteral("Comport"));
+  if (FComPort->isOpen()) {
+    if (name == FComportName) return;
+    Disconnect();
+  }
+  FComportName = name;
+  FComPort->setPortName(name);
+  if (!FComPort->open(QIODevice::ReadWrite))
+    throw EComPort(Format(QStringLiteral("The serial port \"%s\" could not be opened: %s"),
+                          {name, FComPort->errorString()}));
+  FListen = true;
+}
+
+void TCP210xComportSocket::Disconnect() {
+  TCP210xSocket::Disconnect();
+  FSilence.stop();
+  FPending.clear();
+  if (FComPort->isOpen()) FComPort->close();
+}
+
+void TCP210xComportSocket::WriteBytes(const TBytes& ABytes) {
+  const auto size = static_cast<qint64>(ABytes.size());
+  if (FComPort->write(reinterpret_cast<const char*>(ABytes.data()), size) != size)
+    Log().Error(Format(QStringLiteral("Writing to the serial port \"%s\" failed: %s"),
+                       {FComportName, FComPort->errorString()}),
+                ABytes);
+}
+
+template <typename F>
+void TCP210xComportSocket::PortEvent(F AWork) {
+  // A callback may drop the last reference to this transport, or close its port.
+  const TSocketKeepAlive keepAlive = KeepAlive();
+  try {
+    AWork();
+  } catch (const std::exception& E) {
+    Log().Error(QString::fromUtf8(E.what()));
+  }
+}
+
+void TCP210xComportSocket::ReadPort() {
+  if (!FListen) return;
+  const QByteArray data = FComPort->readAll();
+  FPending.insert(FPending.end(), data.begin(), data.end());
+  DeliverWholeFrames();
+  if (FPending.size() >= TSimpleBuffer::MaxFrameSize)
+    DeliverPending();
+  else if (FPending.empty())
+    FSilence.stop();
+  else
+    FSilence.start();
+}
+
+void TCP210xComportSocket::DeliverWholeFrames() {
+  while (FListen && Collecting() == 0 && FPending.size() > LengthOffset) {
+    const std::size_t size = FPending[LengthOffset] + BytesBeforeLength;
+    if (size < MinFrameSize || FPending.size() < size || FPending[size - 1] != FrameEnd) return;
+    const TBytes frame(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(size));
+    FPending.erase(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(size));
+    Receive(frame);
+  }
+}
+
+void TCP210xComportSocket::DeliverPending() {
+  FSilence.stop();
+  TBytes chunk;
+  chunk.swap(FPending);
+  Receive(chunk);
+}
+
+void TCP210xComportSocket::PortError(QSerialPort::SerialPortError AError) {
+  const bool linkGone = AError == QSerialPort::ResourceError || AError == QSerialPort::ReadError ||
+                        AError == QSerialPort::WriteError;
+  if (!linkGone || !FComPort->isOpen()) return;
+  // A pulled cable shows as a resource error on a USB device and as endless read errors on a
+  // pseudo-terminal whose other side closed; either way the port is of no further use.
+  Log().Error(Format(QStringLiteral("The serial port \"%s\" is gone: %s"),
+                     {FComportName, FComPort->errorString()}));
+  FSilence.stop();
+  FPending.clear();
+  FComPort->close();
+  LinkLost();
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "foundation/Types.h"
+
+// What the simulated meter is and holds.
+struct TSerialMeterScript {
+  std::uint8_t Header = 0x53;
+  std::uint8_t Model = 0x30;
+  TBytes ID{0x0B, 0x0C, 0x0F};
+  TBytes IDCode = TBytes(16, 0x11);
+  // The meter's clock as "YYYYMMDDHHNN"; a date write sets it.
+  QString Clock = QStringLiteral("201601010000");
+  // Record frames in the order the meter sends them (its newest first).
+  std::vector<TBytes> Records;
+  // How long the meter waits for the host's answer to a search before searching again, and
+  // for any other answer before it gives up and starts over.
+  std::chrono::milliseconds SearchInterval{20};
+  std::chrono::milliseconds Timeout{2000};
+  // Sends and receives at the pace of 38400 baud, 10 bits a byte, instead of at once.
+  bool Paced = false;
+};
+
+// A fault the meter commits once, at a record of the download.
+struct TSerialFault {
+  enum class TKind {
+    fkShortFrame,  // sends only the first At bytes of the record, closed by AAh
+    fkDropAck,     // loses the host's acknowledgement of the record
+    fkPause,       // stops for Pause after the first At bytes of the record
+    fkGarbage,     // sends Garbage right before the record, in the same burst
+    fkUnplug,      // the cable is pulled instead of sending the record
+  };
+  TKind Kind = TKind::fkPause;
+  std::size_t Record = 0;
+  std::size_t At = 0;
+  std::chrono::milliseconds Pause{0};
+  TBytes Garbage;
+};
+
+// A serial meter on the master side of a pseudo-terminal; the host opens PortName. The meter
+// leads each transfer: it searches until the host answers, sends its identity and then, as the
+// host answers, its records (each waiting for the acknowledgement) and the end frame, or the
+// confirmation of an identifier or date write. Without an answer in time it starts over.
+class TSerialMeterSim {
+ public:
+  explicit TSerialMeterSim(TSerialMeterScript AScript);
+  ~TSerialMeterSim();
+  TSerialMeterSim(const TSerialMeterSim&) = delete;
+  TSerialMeterSim& operator=(const TSerialMeterSim&) = delete;
+
+  QString PortName() const { return FPortName; }
+  void AddFault(const TSerialFault& AFault);
+  // Begins one transfer; the meter waits for the host to open the port first.
+  void Start();
+  // True once the transfer has ended with its end frame or the cable was pulled.
+  bool WaitFinished(std::chrono::milliseconds ATimeout);
+
+  // Every host frame the meter received, in order.
+  TBytesList Received() const;
+  // Transfers begun again after a time-out or after the host closed the port.
+  int Restarts() const;
+  // Bytes sent and received over the line since the last Start.
+  std::size_t WireBytes() const;
+  TBytes ID() const;
+  TBytes IDCode() const;
+  QString Clock() const;
+
+ private:
+  enum class TOutcome { Done, TimedOut, HostGone, Stopped, Unplugged };
+  using TClock = std::chrono::steady_clock;
+
+  void Run();
+  void RunTransfer();
+  bool WaitHostOpen();
+  TOutcome TryTransfer();
+  TOutcome Download();
+  TOutcome SendRecord(std::size_t AIndex);
+  TOutcome ConfirmWrite(const TBytes& AFrame);
+  TOutcome AwaitReceived(TClock::time_point ADeadline);
+  // The next host frame before ADeadline; nullopt with AOutcome set when none came.
+  std::optional<TBytes> ReadHostFrame(TClock::time_point ADeadline, TOutcome& AOutcome);
+  std::optional<TBytes> TakeHostFrame();
+  bool Write(const TBytes& ABytes);
+  bool WriteNow(const std::uint8_t* AData, std::size_t ASize);
+  std::optional<TSerialFault> TakeFault(std::size_t ARecord, TSerialFault::TKind AKind);
+  void Unplug();
+
+  const TSerialMeterScript FScript;
+  const TClock::duration FByteTime;
+  int FMaster = -1;
+  int FWake = -1;
+  QString FPortName;
+  TBytes FRx;
+  TClock::time_point FRxFirstByte;
+
+  mutable std::mutex FLock;
+  std::condition_variable FChanged;
+  bool FStop = false;
+  bool FStartPending = false;
+  bool FFinished = false;
+  std::vector<TSerialFault> FFaults;
+  TBytesList FReceived;
+  int FRestarts = 0;
+  std::size_t FWireBytes = 0;
+  TBytes FID;
+  TBytes FIDCode;
+  QString FClock;
+  std::thread FThread;
+};
