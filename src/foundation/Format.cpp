@@ -11,7 +11,7 @@
 namespace {
 
 // The parts of one format specifier.
-struct TSpec {
+struct TSpecifier {
   bool LeftJustify = false;
   int Width = -1;
   int Precision = -1;
@@ -69,7 +69,7 @@ class TFormatter {
   }
 
   QString Specifier() {
-    TSpec spec;
+    TSpecifier specifier;
     int number = Number();
     if (FPos < FFmt.size() && FFmt.at(FPos) == QLatin1Char(':')) {
       ++FPos;
@@ -78,22 +78,22 @@ class TFormatter {
       number = -1;
     }
     if (number < 0 && FPos < FFmt.size() && FFmt.at(FPos) == QLatin1Char('-')) {
-      spec.LeftJustify = true;
+      specifier.LeftJustify = true;
       ++FPos;
     }
-    spec.Width = number >= 0 ? number : Number();
+    specifier.Width = number >= 0 ? number : Number();
     if (FPos < FFmt.size() && FFmt.at(FPos) == QLatin1Char('.')) {
       ++FPos;
-      spec.Precision = Number();
-      if (spec.Precision < 0) spec.Precision = 0;
+      specifier.Precision = Number();
+      if (specifier.Precision < 0) specifier.Precision = 0;
     }
     if (FPos >= FFmt.size()) Invalid();
-    spec.Type = FFmt.at(FPos++).toLower();
+    specifier.Type = FFmt.at(FPos++).toLower();
     const TVarRec& arg = NextArg();
-    return Pad(Convert(spec, arg), spec);
+    return Pad(Convert(specifier, arg), specifier);
   }
 
-  QString Convert(const TSpec& ASpec, const TVarRec& AArg) const {
+  QString Convert(const TSpecifier& ASpec, const TVarRec& AArg) const {
     using K = TVarRec::TKind;
     const bool integral = AArg.Kind() == K::vkInteger || AArg.Kind() == K::vkInt64 ||
                           AArg.Kind() == K::vkUInt64;
@@ -154,7 +154,7 @@ class TFormatter {
     return result;
   }
 
-  static QString Pad(const QString& AText, const TSpec& ASpec) {
+  static QString Pad(const QString& AText, const TSpecifier& ASpec) {
     if (ASpec.Width <= AText.size()) return AText;
     const QString fill(ASpec.Width - AText.size(), QLatin1Char(' '));
     return ASpec.LeftJustify ? AText + fill : fill + AText;
