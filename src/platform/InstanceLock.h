@@ -15,8 +15,6 @@ class TInstanceLock {
   // Takes the lock unless another process holds it. True when this object holds it afterwards;
   // false also when the file cannot be created or opened.
   bool TryAcquire();
-  bool Held() const { return FHeld; }
-  const QString& FileName() const { return FFileName; }
 
   // The folder of the lock files: the user's runtime folder, else /tmp.
   static QString DefaultFolder();
