@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   umockdev libumockdev-dev
   xdg-utils
+  dbus-daemon
 )
 
 sudo_cmd=()
