@@ -82,7 +82,7 @@ bool KillProcess(const QString& AExeName, bool AAll, bool AIncludeSelf) {
   bool result = false;
   const pid_t self = ::getpid();
   for (const TProcessEntry& entry : ProcessSnapshot()) {
-    if (entry.ExeName.compare(AExeName, Qt::CaseInsensitive) != 0) continue;
+    if (!SameName(entry.ExeName, AExeName)) continue;
     if (!AIncludeSelf && entry.Pid == self) continue;
     result = EndProcess(entry.Pid, AExeName);
     if (!AAll) break;

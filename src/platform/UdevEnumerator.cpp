@@ -7,6 +7,9 @@
 
 namespace {
 
+const QString CP210xDeviceDesc = QStringLiteral("CP210x USB to UART Bridge");
+const QString ReaderDeviceDesc = QStringLiteral("Kestrel NFC Reader");
+
 QString Text(const char* AValue) {
   return AValue ? QString::fromUtf8(AValue) : QString();
 }

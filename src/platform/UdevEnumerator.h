@@ -19,17 +19,14 @@ struct TDeviceRecognition {
   QStringList ReaderProductTexts{QStringLiteral("Kestrel")};
 };
 
-// Texts that the program recognises its links by, as Windows described them.
-inline const QString CP210xDeviceDesc = QStringLiteral("CP210x USB to UART Bridge");
-inline const QString ReaderDeviceDesc = QStringLiteral("Kestrel NFC Reader");
-
 // The record of a udev device, of kind dkNone when it is neither a port nor a USB device.
+// The links are known by their descriptions, as on Windows:
 // - A port is a tty that belongs to a device; virtual terminals and pseudo-terminals do not.
-//   Its description is CP210xDeviceDesc when the port is a CP210x bridge (the bridge's own
-//   product text does not name the family), else its USB device's product text, else
-//   "Communications Port".
+//   Its description is "CP210x USB to UART Bridge" when the port is a CP210x bridge (the
+//   bridge's own product text does not name the family), else its USB device's product text,
+//   else "Communications Port".
 // - A USB device is described by its product text; a reader without "Kestrel" in it is
-//   described as ReaderDeviceDesc, so that it is known by its description as on Windows.
+//   described as "Kestrel NFC Reader".
 TWinDevice ReadUdevDevice(udev_device* ADevice, const TDeviceRecognition& ARecognition);
 
 // Finds the present devices through udev.
