@@ -6,6 +6,7 @@
 #include "foundation/Log.h"
 #include "foundation/LogSink.h"
 #include "foundation/Services.h"
+#include "model/Preference.h"
 
 namespace {
 
@@ -22,11 +23,22 @@ void LogFree() {
   SetLog(nullptr);
 }
 
+// The services that live in the service registry. The device facade joins them when it exists.
+void SvcCreate() {
+  ServiceClassList().Add(std::make_unique<TPreferencePDF>());
+  ServiceClassList().Add(std::make_unique<TPreferenceChart>());
+}
+void SvcFree() {
+  ServiceClassList().Remove<TPreferenceChart>();
+  ServiceClassList().Remove<TPreferencePDF>();
+}
+
 // The logger comes first, since everything after it may log; the router and both registries come
 // before every object that subscribes or registers.
 constexpr std::array Units{
     TUnit{LogCreate, LogFree},
     TUnit{ServicesCreate, ServicesDestroy},
+    TUnit{SvcCreate, SvcFree},
 };
 
 }  // namespace

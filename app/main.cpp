@@ -1,9 +1,13 @@
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <cstdio>
 
 #include "ProcessObjects.h"
 #include "Startup.h"
+#include "model/DB.h"
+#include "model/DataFolder.h"
+#include "model/I18n.h"
 #include "platform/InstanceLock.h"
 #include "platform/TermSignal.h"
 
@@ -27,9 +31,15 @@ int main(int argc, char* argv[]) {
   TTermSignal endSignal([&application] { application.quit(); });
   try {
     EnterDataFolder();
+    const QString dataFolder = QDir::currentPath();
+    LayDataFolder(ShareFolder(), dataFolder);
     const TProcessObjects processObjects;
     KeepSingleRunningCopy(runningCopy);
     ApplyStyleLight(application);
+    // The application's own components, freed newest first while every singleton still exists.
+    const TDB db(dataFolder);
+    // Its localizer serves every form's translator, so it precedes all forms.
+    const Ti18n localisation(dataFolder);
     return application.exec();
   } catch (const std::exception& e) {
     return ReportStartupError(e);
