@@ -16,8 +16,9 @@ TBytes Date(const TReading& AReading) {
           Lo(AReading.Minute)};
 }
 
+// Byte by byte: GCC 12 takes an optimised range insert of a few bytes for an overflow.
 void Append(TBytes& ATo, const TBytes& AFrom) {
-  ATo.insert(ATo.end(), AFrom.begin(), AFrom.end());
+  for (const std::uint8_t b : AFrom) ATo.push_back(b);
 }
 
 TBytes GlucoseRecord(std::uint8_t AHeader, std::uint8_t AModel, const TReading& AReading) {
@@ -34,8 +35,7 @@ TBytes HbA1cRecord(std::uint8_t AHeader, std::uint8_t AModel, const TReading& AR
   Append(body, {Hi(AReading.Value), Lo(AReading.Value), Lo(AReading.Event),
                 Lo(AReading.DataReference), Hi(AReading.ValueSE), Lo(AReading.ValueSE),
                 Lo(AReading.Temperature), Hi(AReading.Temperature), 0});
-  QByteArray code = AReading.BarCode.leftJustified(16, ' ', true);
-  body.insert(body.end(), code.begin(), code.end());
+  for (const char c : AReading.BarCode.leftJustified(16, ' ', true)) body.push_back(static_cast<std::uint8_t>(c));
   return Frame(AHeader, AModel, 0x20, body);
 }
 
