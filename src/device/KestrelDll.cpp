@@ -80,7 +80,7 @@ TKestrelDll::~TKestrelDll() {
 }
 
 bool TKestrelDll::InitPort() {
-  FLastResult = FApi->InitPort(Port, FPortSetting);
+  FLastResult = FApi->InitPort(Port, PortSetting);
   FPortOpen = FLastResult == Port;
   return FPortOpen;
 }

@@ -23,6 +23,7 @@ QString KestrelLibraryFileName();
 class TKestrelDll {
  public:
   static constexpr int Port = 100;
+  static constexpr int PortSetting = 0;
   static constexpr int AnswerSize = 256;
   static constexpr int ExchangeSize = 1024;
   static constexpr int ExchangeTimeout = 3000;
@@ -68,7 +69,6 @@ class TKestrelDll {
 
   void* FHandle = nullptr;
   std::unique_ptr<TApi> FApi;
-  int FPortSetting = 0;
   int FLastResult = -1;
   bool FPortOpen = false;
   TBytes FAnswer;

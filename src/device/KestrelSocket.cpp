@@ -29,7 +29,9 @@ std::unique_ptr<TKestrelPacket> Packet(TKestrelPacketKind AKind) {
   return std::make_unique<TKestrelPacket>(AKind);
 }
 
-// Holds the worker while commands are queued, so that it never sees half of them.
+// Holds the worker while a read's commands are queued, so that it never starts on half of them.
+// The session queues them inside a hand-over, while the worker waits anyway; the pause keeps that
+// true for any other caller.
 class TPauseScope {
  public:
   explicit TPauseScope(TKestrelWorker& AWorker) : FWorker(AWorker) { FWorker.SetPause(true); }

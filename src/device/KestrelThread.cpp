@@ -16,9 +16,7 @@ constexpr std::uint64_t NoTagWait = 10;
 constexpr std::size_t IDmOffset = 3;
 constexpr std::size_t IDmSize = 8;
 
-QString NfcIDmKey() {
-  return QStringLiteral("NfcIDm");
-}
+constexpr QLatin1String NfcIDm{"NfcIDm"};
 
 }  // namespace
 
@@ -215,7 +213,7 @@ bool TKestrelWorker::PollFelica(TStringList& ATagInfos) {
                 answer);
     return false;
   }
-  ATagInfos.SetString(NfcIDmKey(), BytesToHexRange(answer, IDmOffset, IDmSize));
+  ATagInfos.SetString(NfcIDm, BytesToHexRange(answer, IDmOffset, IDmSize));
   return true;
 }
 
