@@ -84,10 +84,13 @@ void TCP210xComportSocket::PortEvent(F AWork) {
 }
 
 void TCP210xComportSocket::ReadPort() {
-  if (!FListen) return;
-  const QByteArray data = FComPort->readAll();
-  FPending.insert(FPending.end(), data.begin(), data.end());
-  DeliverWholeFrames();
+  // The port does not signal again for bytes that arrive while this runs (a callback may run
+  // the event loop), so it reads until nothing is left.
+  while (FListen && FComPort->bytesAvailable() > 0) {
+    const QByteArray data = FComPort->readAll();
+    FPending.insert(FPending.end(), data.begin(), data.end());
+    DeliverWholeFrames();
+  }
   if (FPending.size() >= TSimpleBuffer::MaxFrameSize)
     DeliverPending();
   else if (FPending.empty())

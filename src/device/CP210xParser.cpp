@@ -34,8 +34,7 @@ void Raise(const F& ACallback, TArgs&&... AArgs) {
   if (const auto callback = ACallback) callback(std::forward<TArgs>(AArgs)...);
 }
 
-}  // namespace
-
+// The step a frame stands for in the step log.
 TSerialStepName SerialStepOf(const TPacketHeader& AHeader, const TBytes& AFrame) {
   if (AHeader.Message == MsgControl) {
     switch (ControlOf(AFrame)) {
@@ -53,6 +52,8 @@ TSerialStepName SerialStepOf(const TPacketHeader& AHeader, const TBytes& AFrame)
   if (AHeader.Message == 0x20 || AHeader.Message == 0x21) return TSerialStepName::ssnSendData;
   return TSerialStepName::ssnNone;
 }
+
+}  // namespace
 
 void TCP210xParser::Parse(const TBytes& AFrame) {
   const TPacketHeader header = TPacketHeader::LoadFrom(AFrame);

@@ -28,6 +28,3 @@ class TCP210xParser : public TObject {
  private:
   void Dispatch(const TPacketHeader& AHeader, const TBytes& AFrame);
 };
-
-// The step a frame stands for in the step log.
-TSerialStepName SerialStepOf(const TPacketHeader& AHeader, const TBytes& AFrame);

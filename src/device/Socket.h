@@ -9,8 +9,6 @@
 #include "foundation/Object.h"
 #include "foundation/Types.h"
 
-class TStringList;
-
 // The one interface through which the device facade drives a meter link, whatever the transport.
 // Every callback may be empty.
 class ISocket {

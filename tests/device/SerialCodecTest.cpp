@@ -47,6 +47,13 @@ TEST(SerialCodecTest, ChunksAreCutIntoFramesByTheirLastByte) {
   for (const TCase& c : cases) EXPECT_EQ(Cut(c.Chunks), c.Frames) << c.Name;
 }
 
+TEST(SerialCodecTest, NoiseWithoutAFrameEndIsDroppedAndTheNextFrameStandsAlone) {
+  TLogCapture log;
+  const TBytes frame = Bytes({0x53, 0x30, 0x04, 0x10, 0x30, 0x20, 0xAA});
+  EXPECT_EQ(Cut({TBytes(TSimpleBuffer::MaxFrameSize + 1, 0x01), frame}), TBytesList{frame});
+  EXPECT_EQ(log.Errors(), QStringList{"4097 received bytes hold no frame end and are dropped"});
+}
+
 TEST(SerialCodecTest, FrameLeavesTheBufferBeforeItIsHandled) {
   TSimpleBuffer buffer;
   TBytesList frames;

@@ -112,6 +112,23 @@ TEST_F(SerialPortSessionTest, DownloadsAThousandRecords) {
   EXPECT_EQ(Sim->Restarts(), 0);
 }
 
+TEST_F(SerialPortSessionTest, ACallbackThatRunsTheEventLoopGetsEveryRecordOnceInOrder) {
+  // A download dialog may show progress by running the event loop for a while; the next frames
+  // then arrive while an earlier one is still being handled.
+  Open(Meter(10));
+  Socket->SetOnMeasureProgress([this](bool ATotal, std::int64_t AValue) {
+    Progress.emplace_back(ATotal, AValue);
+    QElapsedTimer pumping;
+    pumping.start();
+    while (pumping.elapsed() < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  });
+  ASSERT_TRUE(Transfer());
+  EXPECT_EQ(Ended, std::make_pair(S::psReadMeasurements, true));
+  const std::vector<TBytes> records = Meter(10).Records;
+  EXPECT_EQ(Socket->GetBytes(), TBytesList(records.begin(), records.end()));
+  EXPECT_EQ(Sim->Restarts(), 0);
+}
+
 TEST_F(SerialPortSessionTest, WritesAnIdentifierAndThenTheDateOverOneOpenPort) {
   Open(Meter(2));
   const QString idCode = "00112233445566778899AABBCCDDEEFF";
