@@ -10,7 +10,6 @@
 #include "foundation/StringList.h"
 
 TK_DECLARE_EXCEPTION(EKestrelGlucosePacketParser, Exception);
-TK_DECLARE_EXCEPTION(EBytesPacketParsingFailed, EKestrelGlucosePacketParser);
 TK_DECLARE_EXCEPTION(EPreferencePacketLengthNotMatched, EKestrelGlucosePacketParser);
 
 // Reads an NFC meter's answers into the device-information list. A SIC4310 answer carries one

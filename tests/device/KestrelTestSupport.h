@@ -107,7 +107,6 @@ inline std::vector<TBytes> SimRecords(int ACount, TDateTime ANewest) {
 // The worker without a thread: the test runs it pass by pass and its waits are noted, not slept.
 class TSteppedKestrelWorker final : public TKestrelWorker {
  public:
-  using TKestrelWorker::Pass;
   using TKestrelWorker::TKestrelWorker;
 
   std::vector<std::uint64_t> Waits;
