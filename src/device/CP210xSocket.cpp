@@ -41,6 +41,7 @@ void TCP210xSocket::Send(const TPacket& APacket) {
   if (!FListen) return;
   const TBytes bytes = APacket.Bytes();
   DoSndData(FScenario, bytes);
+  if (!FListen) return;
   WriteBytes(bytes);
   DoStep(Format(QStringLiteral("%-13s"), {CP210xPacketKindToStr(APacket.Kind)}), true, bytes);
 }
