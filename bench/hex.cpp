@@ -16,5 +16,3 @@ static void BM_HexToBytes(benchmark::State& AState) {
   AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations()) * AState.range(0));
 }
 BENCHMARK(BM_HexToBytes)->Arg(16)->Arg(256)->Arg(4096);
-
-BENCHMARK_MAIN();

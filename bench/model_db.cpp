@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -200,11 +199,3 @@ void BM_LoadUserIntoReadingSource(benchmark::State& AState) {
 BENCHMARK(BM_LoadUserIntoReadingSource)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

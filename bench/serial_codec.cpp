@@ -51,5 +51,3 @@ void BM_CutParseConvert(benchmark::State& AState) {
 BENCHMARK(BM_CutParseConvert)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

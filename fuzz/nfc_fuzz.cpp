@@ -67,7 +67,7 @@ int NfcFuzzOneInput(const std::uint8_t* AData, std::size_t ASize) {
   return 0;
 }
 
-#ifndef TK_NFC_FUZZ_REPLAY
+#ifndef TK_FUZZ_REPLAY
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
   return NfcFuzzOneInput(AData, ASize);
 }

@@ -54,7 +54,8 @@ void ConvertAll(const TBytesList& APackets) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+// The fuzz body; the device tests replay the seed corpus through it.
+int SerialFuzzOneInput(const std::uint8_t* AData, std::size_t ASize) {
   if (ASize == 0) return 0;
   // The first byte picks the host's answer to an identity and the size of the chunks in which
   // the port hands over the rest.
@@ -74,3 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   ConvertAll(TBytesList{TBytes(stream.begin(), stream.end())});
   return 0;
 }
+
+#ifndef TK_FUZZ_REPLAY
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+  return SerialFuzzOneInput(AData, ASize);
+}
+#endif
