@@ -58,6 +58,12 @@ void TCP210xSocket::HandleFrame(const TBytes& AFrame) {
 
 void TCP210xSocket::Searched(const TBytes& AFrame) {
   FHeader = AFrame[0];
+  // A meter searches again when it gave up on the transfer under way (switched off, timed out,
+  // or searched twice before the host answered): that transfer has failed.
+  if (FInTransfer) {
+    FInTransfer = false;
+    DoEndTrans(FScenario, false, {});
+  }
   FInTransfer = true;
   DoBeginTrans();
   Send(TCP210xPacketFactory::Build(TCP210xPacketKind::cpSearched, FHeader));

@@ -39,7 +39,8 @@ class TCP210xSocket : public TSocket {
   void EndComm();
 
   std::uint8_t FHeader = 0;
-  // Between the meter's search and its end frame: a link lost then fails the transfer.
+  // Between the meter's search and its end frame: a link lost or a new search then fails the
+  // transfer.
   bool FInTransfer = false;
   TCP210xParser FParser;
   TSimpleBuffer FBuffer;

@@ -54,6 +54,7 @@ class SerialPortSessionTest : public ::testing::Test {
         [this](bool ATotal, std::int64_t AValue) { Progress.emplace_back(ATotal, AValue); });
     Socket->SetOnEndTrans([this](S AScenario, bool ASuccess, const TBytes&) {
       Ended = {AScenario, ASuccess};
+      if (!ASuccess) ++FailedEnds;
     });
     Connect();
   }
@@ -62,11 +63,13 @@ class SerialPortSessionTest : public ::testing::Test {
     infos.SetString("Comport", Sim->PortName());
     Socket->Connect(&infos);
   }
-  // Runs one transfer of the meter to its end as the host sees it.
+  // Runs one transfer of the meter to its end as the host sees it: a success, or a failure that
+  // closed the link. A meter that starts over fails the transfer under way and goes on.
   bool Transfer() {
     Ended.reset();
+    FailedEnds = 0;
     Sim->Start();
-    return WaitUntil([this] { return Ended.has_value(); });
+    return WaitUntil([this] { return Ended && (Ended->second || !Socket->GetListen()); });
   }
   std::vector<TProgress> DownloadProgress(int ACount) const {
     std::vector<TProgress> expected{{true, ACount}};
@@ -80,6 +83,7 @@ class SerialPortSessionTest : public ::testing::Test {
   S Answer = S::psReadMeasurements;
   std::vector<TProgress> Progress;
   std::optional<std::pair<S, bool>> Ended;
+  int FailedEnds = 0;
 };
 
 TEST_F(SerialPortSessionTest, DownloadsThreeRecordsIntoReadingsInDateOrder) {
@@ -202,6 +206,8 @@ TEST_F(SerialPortSessionTest, FaultsOfTheMeterLoseAndDuplicateNothing) {
     EXPECT_EQ(Ended, std::make_pair(S::psReadMeasurements, true));
     EXPECT_EQ(Socket->GetBytes(), TBytesList(script.Records.begin(), script.Records.end()));
     EXPECT_EQ(Sim->Restarts(), c.Restarts);
+    // Each time the meter started over, the transfer it gave up on ended as failed.
+    EXPECT_EQ(FailedEnds, c.Restarts);
     ASSERT_GE(Progress.size(), 4u);
     EXPECT_EQ(std::vector<TProgress>(Progress.end() - 4, Progress.end()), DownloadProgress(3));
     if (c.Logged) {

@@ -113,6 +113,23 @@ TEST_F(SerialSessionTest, TheScenarioAnswerDecidesWhatTheIdentityGets) {
   EXPECT_EQ(Socket.GetInfoStrs("Model"), "48");
 }
 
+TEST_F(SerialSessionTest, ASearchDuringATransferFailsIt) {
+  // The meter gave up (switched off, timed out) or searched twice before the host answered: the
+  // transfer under way ends as failed before the new one begins, and a finished one does not.
+  Socket.Feed(F::Search(H, M));
+  Socket.Feed(F::Search(H, M));
+  Socket.Feed(Identity(2));
+  Socket.Feed(Glucose(1, 100));
+  Socket.Feed(F::Search(H, M));
+  Socket.Feed(Identity(0));
+  Socket.Feed(F::End(H, M));
+  Socket.Feed(F::Search(H, M));
+  EXPECT_EQ(Events.join(' '),
+            "Begin End(psNone,0) Begin SendingID Progress(1,2) Progress(0,1) "
+            "End(psReadMeasurements,0) Begin SendingID Progress(1,0) End(psReadMeasurements,1) "
+            "Begin");
+}
+
 TEST_F(SerialSessionTest, AnIdentityStartsTheTransferAfresh) {
   Socket.GetInfos().SetString("NFCTag", "ntFelica");
   // No search yet: the host echoes header 0.
