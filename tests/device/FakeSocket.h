@@ -36,6 +36,7 @@ class TFakeSocket final : public TSocket {
   }
   void Packet(const TBytes& APacket) { FBytesBuffer.push_back(APacket); }
   void End(bool ASuccess) { DoEndTrans(FScenario, ASuccess, {}); }
+  void EndAs(TPacketScenario AScenario, bool ASuccess) { DoEndTrans(AScenario, ASuccess, {}); }
   void Progress(bool ATotal, std::int64_t AValue) { DoMeasureProgress(ATotal, AValue); }
   bool AskID(QString& AID, QString& AIDCode) { return DoDeviceIDReq(AID, AIDCode); }
 
