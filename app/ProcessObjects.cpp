@@ -3,10 +3,13 @@
 #include <array>
 #include <memory>
 
+#include "device/DeviceSocket.h"
 #include "foundation/Log.h"
 #include "foundation/LogSink.h"
 #include "foundation/Services.h"
 #include "model/Preference.h"
+#include "platform/ShellUtils.h"
+#include "viewmodel/VmMain.h"
 
 namespace {
 
@@ -23,14 +26,30 @@ void LogFree() {
   SetLog(nullptr);
 }
 
-// The services that live in the service registry. The device facade joins them when it exists.
+// The services that live in the service registry. The device facade searches the present
+// devices and starts watching them, but connects nothing.
 void SvcCreate() {
   ServiceClassList().Add(std::make_unique<TPreferencePDF>());
   ServiceClassList().Add(std::make_unique<TPreferenceChart>());
+  ServiceClassList().Add(std::make_unique<TDeviceSocket>(std::make_unique<TDeviceSocketFactory>(),
+                                                         TDeviceDiscovery::Udev()));
 }
 void SvcFree() {
+  ServiceClassList().Remove<TDeviceSocket>();
   ServiceClassList().Remove<TPreferenceChart>();
   ServiceClassList().Remove<TPreferencePDF>();
+}
+
+// The view models, each subscribing in its constructor: their order is the order in which the
+// handlers of a key run.
+void ViewModelsCreate() {
+  GenericClassList().Add(
+      std::make_unique<TvmMain>(ServiceClassList().Get<TDeviceSocket>(), ShellOpen));
+}
+void ViewModelsFree() {
+  // The NFC worker calls into the main view model: it stops before any view model goes.
+  ServiceClassList().Get<TDeviceSocket>().Release();
+  GenericClassList().Remove<TvmMain>();
 }
 
 // The logger comes first, since everything after it may log; the router and both registries come
@@ -39,6 +58,7 @@ constexpr std::array Units{
     TUnit{LogCreate, LogFree},
     TUnit{ServicesCreate, ServicesDestroy},
     TUnit{SvcCreate, SvcFree},
+    TUnit{ViewModelsCreate, ViewModelsFree},
 };
 
 }  // namespace

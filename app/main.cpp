@@ -5,11 +5,14 @@
 
 #include "ProcessObjects.h"
 #include "Startup.h"
+#include "foundation/Log.h"
+#include "foundation/Services.h"
 #include "model/DB.h"
 #include "model/DataFolder.h"
 #include "model/I18n.h"
 #include "platform/InstanceLock.h"
 #include "platform/TermSignal.h"
+#include "viewmodel/VmMain.h"
 
 namespace {
 
@@ -19,6 +22,17 @@ int ReportStartupError(const std::exception& AError) {
   std::fprintf(stderr, "%s\n", qUtf8Printable(text));
   QMessageBox::critical(nullptr, QStringLiteral("TarvelKivra"), text);
   return 1;
+}
+
+// The first connection to a meter, once the database and its option row exist. With a password
+// set it connects nothing: the login window calls TvmMain::Login and then DeviceFind again. A
+// link that cannot be opened now (a port the user may not open) leaves the program running.
+void FirstDeviceFind() {
+  try {
+    GenericClassList().Get<TvmMain>().DeviceFind();
+  } catch (const std::exception& E) {
+    Log().Error(QStringLiteral("DeviceFind: %s"), {QString::fromUtf8(E.what())});
+  }
 }
 
 }  // namespace
@@ -40,6 +54,7 @@ int main(int argc, char* argv[]) {
     const TDB db(dataFolder);
     // Its localizer serves every form's translator, so it precedes all forms.
     const Ti18n localisation(dataFolder);
+    FirstDeviceFind();
     return application.exec();
   } catch (const std::exception& e) {
     return ReportStartupError(e);

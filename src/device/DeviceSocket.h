@@ -79,6 +79,9 @@ class TDeviceSocket : public TObject {
   void Init(bool ANfcRwBeep);
   // Stops the transport's link; the transport stays for a later connect.
   void Sleep();
+  // Ends the transport: the serial port closes, the NFC worker stops. At shut-down this comes
+  // before the view models go, as the worker calls into them.
+  void Release() { ReleaseSocket(); }
 
   // A copy of the connected meter's device-information list; empty without a transport.
   TStringList Info() const;
