@@ -133,8 +133,10 @@ double TSqliteStatement::ColumnDouble(int AColumn) const {
   return sqlite3_column_double(FStatement, AColumn);
 }
 
+// SQLite files store UTF-8 unless made otherwise; Qt's own decoder is far quicker than SQLite's UTF-16 translation, which
+// dominated the loading of a user's readings.
 QString TSqliteStatement::ColumnText(int AColumn) const {
-  const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(FStatement, AColumn));
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement, AColumn));
   if (!text) return QString();
-  return QString::fromUtf16(text, sqlite3_column_bytes16(FStatement, AColumn) / 2);
+  return QString::fromUtf8(text, sqlite3_column_bytes(FStatement, AColumn));
 }
