@@ -11,7 +11,9 @@ struct TColorName {
   const char* Name;
 };
 
-constexpr TColor SystemColor(int AIndex) { return static_cast<TColor>(0xFF000000u | static_cast<unsigned>(AIndex)); }
+constexpr TColor SystemColor(int AIndex) {
+  return static_cast<TColor>(0xFF000000u | static_cast<unsigned>(AIndex));
+}
 
 // The named colours that settings texts may hold, in the order the names are looked up.
 constexpr std::array<TColorName, 52> ColorNames{{
@@ -112,8 +114,9 @@ bool IdentToColor(const QString& AIdent, TColor& AColor) {
 QString ColorToString(TColor AColor) {
   QString name;
   if (ColorToIdent(AColor, name)) return name;
-  return QLatin1Char('$') +
-         QString::number(static_cast<std::uint32_t>(AColor), 16).toUpper().rightJustified(8, QLatin1Char('0'));
+  return QLatin1Char('$') + QString::number(static_cast<std::uint32_t>(AColor), 16)
+                                .toUpper()
+                                .rightJustified(8, QLatin1Char('0'));
 }
 
 TColor StringToColor(const QString& AText) {

@@ -45,8 +45,8 @@ void TDateTime::SetClock(std::function<TDateTime()> AClock) {
   Clock() = std::move(AClock);
 }
 
-bool TDateTime::TryEncode(int AYear, int AMonth, int ADay, int AHour, int AMin, int ASec,
-                          int AMSec, TDateTime& AResult) {
+bool TDateTime::TryEncode(int AYear, int AMonth, int ADay, int AHour, int AMin, int ASec, int AMSec,
+                          TDateTime& AResult) {
   if (AYear < 1 || AYear > 9999) return false;
   const QDate date(AYear, AMonth, ADay);
   if (!date.isValid()) return false;
@@ -159,4 +159,6 @@ TFixedClock::TFixedClock(TDateTime ANow) : FNow(ANow.Value()) {
   TDateTime::SetClock([this] { return TDateTime(FNow.load()); });
 }
 
-TFixedClock::~TFixedClock() { TDateTime::SetClock({}); }
+TFixedClock::~TFixedClock() {
+  TDateTime::SetClock({});
+}

@@ -7,8 +7,7 @@
 // The base of every error the program raises; the message is the English text the user sees.
 class Exception : public std::exception {
  public:
-  explicit Exception(const QString& AMessage)
-      : FMessage(AMessage), FWhat(AMessage.toStdString()) {}
+  explicit Exception(const QString& AMessage) : FMessage(AMessage), FWhat(AMessage.toStdString()) {}
   const QString& Message() const noexcept { return FMessage; }
   const char* what() const noexcept override { return FWhat.c_str(); }
 

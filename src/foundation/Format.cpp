@@ -43,7 +43,8 @@ class TFormatter {
 
  private:
   [[noreturn]] void Invalid() const {
-    throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(FFmt));
+    throw EConvertError(
+        QStringLiteral("Format '%1' invalid or incompatible with argument").arg(FFmt));
   }
 
   const TVarRec& NextArg() {
@@ -95,8 +96,8 @@ class TFormatter {
 
   QString Convert(const TSpecifier& ASpec, const TVarRec& AArg) const {
     using K = TVarRec::TKind;
-    const bool integral = AArg.Kind() == K::vkInteger || AArg.Kind() == K::vkInt64 ||
-                          AArg.Kind() == K::vkUInt64;
+    const bool integral =
+        AArg.Kind() == K::vkInteger || AArg.Kind() == K::vkInt64 || AArg.Kind() == K::vkUInt64;
     switch (ASpec.Type.unicode()) {
       case 'd':
       case 'u': {
@@ -141,8 +142,9 @@ class TFormatter {
   }
 
   static QString ZeroPad(const QString& ADigits, int APrecision) {
-    return ADigits.size() < APrecision ? QString(APrecision - ADigits.size(), QLatin1Char('0')) + ADigits
-                                       : ADigits;
+    return ADigits.size() < APrecision
+               ? QString(APrecision - ADigits.size(), QLatin1Char('0')) + ADigits
+               : ADigits;
   }
 
   QString GroupThousands(const QString& AText) const {
@@ -206,12 +208,13 @@ QString FloatToFixed(double AValue, int ADecimals, QChar ADecimalSeparator) {
   // digits now holds the value times 10^ADecimals, without leading zeros beyond the integer part.
   const int intDigits = static_cast<int>(digits.size()) - ADecimals;
   std::string intPart = intDigits > 0 ? digits.substr(0, intDigits) : "0";
-  std::string fracPart = intDigits >= 0 ? digits.substr(intDigits)
-                                        : std::string(-intDigits, '0') + digits;
+  std::string fracPart =
+      intDigits >= 0 ? digits.substr(intDigits) : std::string(-intDigits, '0') + digits;
   fracPart.resize(static_cast<std::size_t>(ADecimals), '0');
   const bool zero = intPart.find_first_not_of('0') == std::string::npos &&
                     fracPart.find_first_not_of('0') == std::string::npos;
-  QString result = QString::fromLatin1((AValue < 0 && !zero) ? "-" : "") + QString::fromLatin1(intPart);
+  QString result =
+      QString::fromLatin1((AValue < 0 && !zero) ? "-" : "") + QString::fromLatin1(intPart);
   if (ADecimals > 0) result += ADecimalSeparator + QString::fromLatin1(fracPart);
   return result;
 }

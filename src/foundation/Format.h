@@ -14,8 +14,9 @@ class TVarRec {
 
   // Booleans and characters are not numbers here; passing one is a compile error, not a digit.
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char16_t>)
-  TVarRec(T AValue) : FKind(KindOf<T>()), FInt(static_cast<std::int64_t>(AValue)) {}
+  requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char16_t>)
+      TVarRec(T AValue)
+      : FKind(KindOf<T>()), FInt(static_cast<std::int64_t>(AValue)) {}
   TVarRec(double AValue) : FKind(TKind::vkFloat), FFloat(AValue) {}
   TVarRec(const QString& AValue) : FKind(TKind::vkString), FString(AValue) {}
   TVarRec(const char* AValue) : FKind(TKind::vkString), FString(QString::fromUtf8(AValue)) {}
@@ -28,9 +29,12 @@ class TVarRec {
  private:
   template <std::integral T>
   static constexpr TKind KindOf() {
-    if constexpr (sizeof(T) < 8) return TKind::vkInteger;
-    else if constexpr (std::is_signed_v<T>) return TKind::vkInt64;
-    else return TKind::vkUInt64;
+    if constexpr (sizeof(T) < 8)
+      return TKind::vkInteger;
+    else if constexpr (std::is_signed_v<T>)
+      return TKind::vkInt64;
+    else
+      return TKind::vkUInt64;
   }
 
   TKind FKind;

@@ -43,7 +43,8 @@ QString BytesToHex(std::span<const std::uint8_t> AData) {
 QString BytesToHexRange(std::span<const std::uint8_t> AData, int AStart, int ACount) {
   if (ACount <= 0) return {};
   CheckRange(AData.size(), AStart, ACount, "BytesToHexRange");
-  return BytesToHex(AData.subspan(static_cast<std::size_t>(AStart), static_cast<std::size_t>(ACount)));
+  return BytesToHex(
+      AData.subspan(static_cast<std::size_t>(AStart), static_cast<std::size_t>(ACount)));
 }
 
 TBytes HexToBytes(const QString& AText) {

@@ -12,7 +12,8 @@ int DivCeil(int ADividend, int ADivisor);
 QString BytesToHex(std::span<const std::uint8_t> AData);
 // The ACount bytes from AStart as hex; raises EArgumentOutOfRangeException past the end.
 QString BytesToHexRange(std::span<const std::uint8_t> AData, int AStart, int ACount);
-// Pairs of hex digits to bytes; a trailing odd digit is ignored; raises EConvertError on a non-digit.
+// Pairs of hex digits to bytes; a trailing odd digit is ignored; raises EConvertError on a
+// non-digit.
 TBytes HexToBytes(const QString& AText);
 QString HexToStr(const QString& AText);
 // The low 8 bits of every character as two hex digits.

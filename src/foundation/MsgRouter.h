@@ -45,19 +45,17 @@ class TMsgRouter {
   void OnBefore(const TKey& AID, const TProc& AProc) { Subscribe(FNotifyBeforeList, AID, AProc); }
 
   void On(const TKey& AID, const TFuncBool& AFunc) { Register(FExcuteList, AID, AFunc); }
-  void OnBefore(const TKey& AID, const TFuncBool& AFunc) { Register(FExcuteBeforeList, AID, AFunc); }
+  void OnBefore(const TKey& AID, const TFuncBool& AFunc) {
+    Register(FExcuteBeforeList, AID, AFunc);
+  }
 
   // Subscribes a new closure: a lambda returning bool answers a request, any other one listens.
   template <typename F>
-    requires std::is_invocable_v<F>
-  void On(const TKey& AID, F&& AHandler) {
-    On(AID, Wrap(std::forward<F>(AHandler)));
-  }
+  requires std::is_invocable_v<F>
+  void On(const TKey& AID, F&& AHandler) { On(AID, Wrap(std::forward<F>(AHandler))); }
   template <typename F>
-    requires std::is_invocable_v<F>
-  void OnBefore(const TKey& AID, F&& AHandler) {
-    OnBefore(AID, Wrap(std::forward<F>(AHandler)));
-  }
+  requires std::is_invocable_v<F>
+  void OnBefore(const TKey& AID, F&& AHandler) { OnBefore(AID, Wrap(std::forward<F>(AHandler))); }
 
   void RemoveHandler(const TKey& AID, const TProc& AProc) {
     const auto it = FNotifyList.find(AID);
@@ -80,7 +78,8 @@ class TMsgRouter {
   // gives False, so an unanswered request is never taken for the user's confirmation.
   bool Excute(const TKey& AID) {
     bool guard = true;
-    if (const TFuncBool before = Find(FExcuteBeforeList, AID); before && *before) guard = (*before)();
+    if (const TFuncBool before = Find(FExcuteBeforeList, AID); before && *before)
+      guard = (*before)();
     const TFuncBool request = Find(FExcuteList, AID);
     const bool answer = request && *request && (*request)();
     return guard && answer;

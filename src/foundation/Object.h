@@ -3,7 +3,8 @@
 #include <QString>
 #include <typeinfo>
 
-// The class name of a type as the program shows and registers it: the bare name, without namespaces.
+// The class name of a type as the program shows and registers it: the bare name, without
+// namespaces.
 QString ClassNameOf(const std::type_info& AType);
 
 // Base of every object that is registered by class name or reported as the sender of an error.

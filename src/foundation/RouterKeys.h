@@ -41,6 +41,7 @@ inline constexpr char enGlucoseExportDlgOpen[] = "enGlucoseExportDlgOpen";  // T
 inline constexpr char enHeadFootSettingDlgOpen[] = "enHeadFootSettingDlgOpen";
 inline constexpr char enUserListSelectDlgOpen[] = "enUserListSelectDlgOpen";  // answer: int user id
 inline constexpr char enUserEditDlgOpen[] = "enUserEditDlgOpen";              // TUser* (borrowed)
-inline constexpr char enUserEditHypoHyperDlgOpen[] = "enUserEditHypoHyperDlgOpen";  // TUser* (borrowed)
+inline constexpr char enUserEditHypoHyperDlgOpen[] =
+    "enUserEditHypoHyperDlgOpen";  // TUser* (borrowed)
 
 }  // namespace RouterKey

@@ -17,7 +17,8 @@ TServices& Globals() {
 
 template <typename T>
 T& Existing(const std::unique_ptr<T>& AObject, const char* AName) {
-  if (!AObject) throw Exception(QStringLiteral("%1 is used before it was created").arg(QLatin1String(AName)));
+  if (!AObject)
+    throw Exception(QStringLiteral("%1 is used before it was created").arg(QLatin1String(AName)));
   return *AObject;
 }
 
@@ -37,8 +38,14 @@ void ServicesDestroy() {
   g.ServiceClassList.reset();
 }
 
-TRouter& Router() { return Existing(Globals().Router, "Router"); }
+TRouter& Router() {
+  return Existing(Globals().Router, "Router");
+}
 
-TGenericClassList& GenericClassList() { return Existing(Globals().GenericClassList, "GenericClassList"); }
+TGenericClassList& GenericClassList() {
+  return Existing(Globals().GenericClassList, "GenericClassList");
+}
 
-TGenericClassList& ServiceClassList() { return Existing(Globals().ServiceClassList, "ServiceClassList"); }
+TGenericClassList& ServiceClassList() {
+  return Existing(Globals().ServiceClassList, "ServiceClassList");
+}

@@ -5,7 +5,9 @@
 
 namespace {
 
-bool IsBlankOrControl(QChar AChar) { return AChar.unicode() >= 1 && AChar.unicode() <= ' '; }
+bool IsBlankOrControl(QChar AChar) {
+  return AChar.unicode() >= 1 && AChar.unicode() <= ' ';
+}
 
 }  // namespace
 
@@ -30,7 +32,9 @@ void TStringList::Insert(int AIndex, const QString& ALine) {
   FItems.insert(FItems.begin() + AIndex, TItem{ALine, nullptr});
 }
 
-void TStringList::Delete(int AIndex) { FItems.erase(FItems.begin() + static_cast<long>(Checked(AIndex))); }
+void TStringList::Delete(int AIndex) {
+  FItems.erase(FItems.begin() + static_cast<long>(Checked(AIndex)));
+}
 
 int TStringList::IndexOf(const QString& ALine) const {
   for (int i = 0; i < Count(); ++i)
@@ -144,17 +148,25 @@ QStringList TStringList::Lines() const {
   return lines;
 }
 
-bool TStringList::GetBool(const QString& AName) const { return GetString(AName) == QLatin1String("True"); }
+bool TStringList::GetBool(const QString& AName) const {
+  return GetString(AName) == QLatin1String("True");
+}
 
 void TStringList::SetBool(const QString& AName, bool AValue) {
   SetString(AName, AValue ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
-TColor TStringList::GetColor(const QString& AName) const { return StringToColor(GetString(AName)); }
+TColor TStringList::GetColor(const QString& AName) const {
+  return StringToColor(GetString(AName));
+}
 
-void TStringList::SetColor(const QString& AName, TColor AValue) { SetString(AName, ColorToString(AValue)); }
+void TStringList::SetColor(const QString& AName, TColor AValue) {
+  SetString(AName, ColorToString(AValue));
+}
 
-TDateTime TStringList::GetDateTime(const QString& AName) const { return IsoStrToDateTime(GetString(AName)); }
+TDateTime TStringList::GetDateTime(const QString& AName) const {
+  return IsoStrToDateTime(GetString(AName));
+}
 
 void TStringList::SetDateTime(const QString& AName, TDateTime AValue) {
   SetString(AName, DateTimeToIsoStr(AValue));
@@ -166,7 +178,9 @@ int TStringList::GetInteger(const QString& AName) const {
   return ok ? value : 0;
 }
 
-void TStringList::SetInteger(const QString& AName, int AValue) { SetString(AName, QString::number(AValue)); }
+void TStringList::SetInteger(const QString& AName, int AValue) {
+  SetString(AName, QString::number(AValue));
+}
 
 QString TStringList::GetString(const QString& AName) const {
   const int i = IndexOfName(AName);

@@ -85,7 +85,9 @@ class TStringList {
   // Where S stands, or would go, in a list sorted by ordinal comparison.
   TSequentialIdx SequentialIdx(const QString& S, int& AIdx) const;
 
-  friend bool operator==(const TStringList& A, const TStringList& B) { return A.Lines() == B.Lines(); }
+  friend bool operator==(const TStringList& A, const TStringList& B) {
+    return A.Lines() == B.Lines();
+  }
 
  private:
   struct TItem {

@@ -15,16 +15,18 @@ bool TryField(const QString& AText, int AStart, int ALength, int& AValue) {
   return true;
 }
 
-QString Pad(int AValue, int AWidth) { return QString::number(AValue).rightJustified(AWidth, QLatin1Char('0')); }
+QString Pad(int AValue, int AWidth) {
+  return QString::number(AValue).rightJustified(AWidth, QLatin1Char('0'));
+}
 
 }  // namespace
 
 QString DateTimeToIsoStr(TDateTime AValue) {
   int y, m, d, h, n, s, z;
   AValue.Decode(y, m, d, h, n, s, z);
-  return Pad(y, 4) + QLatin1Char('-') + Pad(m, 2) + QLatin1Char('-') + Pad(d, 2) + QLatin1Char(' ') +
-         Pad(h, 2) + QLatin1Char(':') + Pad(n, 2) + QLatin1Char(':') + Pad(s, 2) + QLatin1Char('.') +
-         Pad(z, 3);
+  return Pad(y, 4) + QLatin1Char('-') + Pad(m, 2) + QLatin1Char('-') + Pad(d, 2) +
+         QLatin1Char(' ') + Pad(h, 2) + QLatin1Char(':') + Pad(n, 2) + QLatin1Char(':') +
+         Pad(s, 2) + QLatin1Char('.') + Pad(z, 3);
 }
 
 bool TryIsoStrToDateTime(const QString& AText, TDateTime& AResult) {

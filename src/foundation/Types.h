@@ -38,7 +38,9 @@ struct TProgressInfo {
   bool Total = false;
   std::int64_t Value = 0;
 
-  static TProgressInfo Create(bool ATotal, std::int64_t AValue) { return TProgressInfo{ATotal, AValue}; }
+  static TProgressInfo Create(bool ATotal, std::int64_t AValue) {
+    return TProgressInfo{ATotal, AValue};
+  }
 };
 
 using TProcError = std::function<void(TObject* Sender, int ErCode, const QString& ErMsg)>;

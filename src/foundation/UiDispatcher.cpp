@@ -4,7 +4,9 @@
 
 TQueuedUiDispatcher::TQueuedUiDispatcher() : FUiThread(std::this_thread::get_id()) {}
 
-TQueuedUiDispatcher::~TQueuedUiDispatcher() { Cancel(); }
+TQueuedUiDispatcher::~TQueuedUiDispatcher() {
+  Cancel();
+}
 
 bool TQueuedUiDispatcher::Synchronize(std::function<void()> ACall) {
   if (IsUiThread()) {
@@ -74,5 +76,6 @@ TQtUiDispatcher::~TQtUiDispatcher() {
 }
 
 void TQtUiDispatcher::Wake() {
-  QMetaObject::invokeMethod(FContext.get(), [this] { RunPending(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      FContext.get(), [this] { RunPending(); }, Qt::QueuedConnection);
 }

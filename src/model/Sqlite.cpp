@@ -133,8 +133,8 @@ double TSqliteStatement::ColumnDouble(int AColumn) const {
   return sqlite3_column_double(FStatement, AColumn);
 }
 
-// SQLite files store UTF-8 unless made otherwise; Qt's own decoder is far quicker than SQLite's UTF-16 translation, which
-// dominated the loading of a user's readings.
+// SQLite files store UTF-8 unless made otherwise; Qt's own decoder is far quicker than SQLite's
+// UTF-16 translation, which dominated the loading of a user's readings.
 QString TSqliteStatement::ColumnText(int AColumn) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement, AColumn));
   if (!text) return QString();

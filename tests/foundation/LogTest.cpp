@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <thread>
 #include <vector>
 
@@ -96,7 +96,8 @@ TEST(LogTest, FileSinkIsSilentUntilOpenedAndKeepsLinesWholeFromTwoThreads) {
   int lines = 0;
   while (!file.atEnd()) {
     const QString line = QString::fromUtf8(file.readLine()).trimmed();
-    EXPECT_TRUE(line.endsWith(QString(40, 'a')) || line.endsWith(QString(40, 'b'))) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QString(40, 'a')) || line.endsWith(QString(40, 'b')))
+        << line.toStdString();
     ++lines;
   }
   EXPECT_EQ(lines, 1000);

@@ -47,7 +47,8 @@ TEST_F(RouterTest, HandlerSubscribedDuringDispatchIsReachedInTheSameDispatch) {
   // Many subscriptions from inside the walk make the list reallocate under it.
   FRouter.On(RouterKey::enPreferencesChanged, MakeProc([this] {
                FCalls.push_back("outer");
-               for (int i = 0; i < 64; ++i) FRouter.On(RouterKey::enPreferencesChanged, MakeProc([] {}));
+               for (int i = 0; i < 64; ++i)
+                 FRouter.On(RouterKey::enPreferencesChanged, MakeProc([] {}));
                FRouter.On(RouterKey::enPreferencesChanged, Recorder("late"));
              }));
   FRouter.Notify(RouterKey::enPreferencesChanged);
@@ -65,7 +66,8 @@ TEST_F(RouterTest, NestedPayloadReplacesTheSlotForLaterSubscribers) {
   EXPECT_EQ(seen, (std::vector<int>{3, 7}));
 
   // A notification without payload leaves the slot as it was.
-  FRouter.On(RouterKey::enGlucoseTimeLineDraw, MakeProc([&] { seen.push_back(FRouter.GetValue<int>()); }));
+  FRouter.On(RouterKey::enGlucoseTimeLineDraw,
+             MakeProc([&] { seen.push_back(FRouter.GetValue<int>()); }));
   FRouter.Notify(RouterKey::enGlucoseTimeLineDraw);
   EXPECT_EQ(seen.back(), 7);
 }
@@ -73,7 +75,8 @@ TEST_F(RouterTest, NestedPayloadReplacesTheSlotForLaterSubscribers) {
 TEST_F(RouterTest, PayloadOfAnotherTypeRaisesAndEmptySlotReadsZero) {
   EXPECT_EQ(FRouter.GetValue<int>(), 0);
   EXPECT_FALSE(FRouter.GetValue<TProgressInfo>().Total);
-  FRouter.Notify<TPeriod>(RouterKey::enGlucoseChartPeriodChange, TPeriod::Create(TDateTime(1), TDateTime(2)));
+  FRouter.Notify<TPeriod>(RouterKey::enGlucoseChartPeriodChange,
+                          TPeriod::Create(TDateTime(1), TDateTime(2)));
   try {
     FRouter.GetValue<int>();
     FAIL() << "no error";
@@ -139,7 +142,8 @@ TEST_F(RouterTest, GuardAndRequestBothRunAndAreAnded) {
   });
   EXPECT_FALSE(FRouter.Excute(RouterKey::enHeadFootSettingDlgOpen));
   EXPECT_EQ(requests, 1);
-  EXPECT_FALSE(FRouter.Excute(RouterKey::enGlucoseExportDlgOpen));  // unanswered: not a confirmation
+  EXPECT_FALSE(
+      FRouter.Excute(RouterKey::enGlucoseExportDlgOpen));  // unanswered: not a confirmation
 }
 
 TEST_F(RouterTest, ExceptionInSubscriberStopsTheDispatchAndKeepsThePayload) {

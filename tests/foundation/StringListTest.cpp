@@ -35,7 +35,8 @@ TEST(TextDateTest, ReadsByFixedPositionsAndFallsBackToNow) {
 
 TEST(TextDateTest, WritesColonsAndZeroPaddedFields) {
   EXPECT_EQ(DateTimeToIsoStr(TDateTime::Encode(2016, 1, 2, 3, 4, 5, 6)), "2016-01-02 03:04:05.006");
-  EXPECT_EQ(DateTimeToIsoStr(TDateTime::Encode(1999, 12, 31, 23, 59, 59, 999)), "1999-12-31 23:59:59.999");
+  EXPECT_EQ(DateTimeToIsoStr(TDateTime::Encode(1999, 12, 31, 23, 59, 59, 999)),
+            "1999-12-31 23:59:59.999");
 }
 
 TEST(StringListTest, TypedAccessors) {
@@ -49,9 +50,10 @@ TEST(StringListTest, TypedAccessors) {
   list.Add("Flag=true");
   list.Add("Bad=12x");
 
-  EXPECT_EQ(list.Text(), "Beep=True\r\nCnt=42\r\nID=A1\r\nDate=2016-01-02 03:04:05.006\r\nColor=$00030201\r\n"
-                         "Flag=true\r\nBad=12x\r\n");
-  EXPECT_TRUE(list.GetBool("BEEP"));  // names ignore letter case
+  EXPECT_EQ(list.Text(),
+            "Beep=True\r\nCnt=42\r\nID=A1\r\nDate=2016-01-02 03:04:05.006\r\nColor=$00030201\r\n"
+            "Flag=true\r\nBad=12x\r\n");
+  EXPECT_TRUE(list.GetBool("BEEP"));   // names ignore letter case
   EXPECT_FALSE(list.GetBool("Flag"));  // only the exact text True is true
   EXPECT_FALSE(list.GetBool("Missing"));
   EXPECT_EQ(list.GetInteger("cnt"), 42);

@@ -25,16 +25,23 @@ TEST(UiDispatcherTest, CallRunsOnThePumpingThreadAndWorkerWaitsForIt) {
   TTestUiDispatcher dispatcher;
   const auto ui = std::this_thread::get_id();
   std::thread::id ranOn;
-  auto worker = std::async(std::launch::async, [&] { return dispatcher.Synchronize([&] { ranOn = std::this_thread::get_id(); }); });
-  ASSERT_TRUE(PumpUntil(dispatcher, [&] { return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  auto worker = std::async(std::launch::async, [&] {
+    return dispatcher.Synchronize([&] { ranOn = std::this_thread::get_id(); });
+  });
+  ASSERT_TRUE(PumpUntil(dispatcher, [&] {
+    return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }));
   EXPECT_TRUE(worker.get());
   EXPECT_EQ(ranOn, ui);
 }
 
 TEST(UiDispatcherTest, ExceptionReachesTheWorker) {
   TTestUiDispatcher dispatcher;
-  auto worker = std::async(std::launch::async, [&] { return dispatcher.Synchronize([] { throw Exception("bad"); }); });
-  ASSERT_TRUE(PumpUntil(dispatcher, [&] { return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  auto worker = std::async(std::launch::async,
+                           [&] { return dispatcher.Synchronize([] { throw Exception("bad"); }); });
+  ASSERT_TRUE(PumpUntil(dispatcher, [&] {
+    return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }));
   EXPECT_THROW(worker.get(), Exception);
 }
 
@@ -54,7 +61,8 @@ TEST(UiDispatcherTest, CancelReleasesAWaitingWorkerAndRefusesLaterCalls) {
   EXPECT_FALSE(ran);
   EXPECT_FALSE(std::async(std::launch::async, [&] { return dispatcher.Synchronize([] {}); }).get());
   dispatcher.Reset();
-  auto again = std::async(std::launch::async, [&] { return dispatcher.Synchronize([&] { ran = true; }); });
+  auto again =
+      std::async(std::launch::async, [&] { return dispatcher.Synchronize([&] { ran = true; }); });
   ASSERT_TRUE(PumpUntil(dispatcher, [&] { return ran.load(); }));
   EXPECT_TRUE(again.get());
 }
@@ -62,8 +70,10 @@ TEST(UiDispatcherTest, CancelReleasesAWaitingWorkerAndRefusesLaterCalls) {
 TEST(UiDispatcherTest, QtDispatcherRunsCallsInTheEventLoop) {
   TQtUiDispatcher dispatcher;
   int value = 0;
-  auto worker = std::async(std::launch::async, [&] { return dispatcher.Synchronize([&] { value = 7; }); });
-  for (int i = 0; i < 200000 && worker.wait_for(std::chrono::seconds(0)) != std::future_status::ready; ++i)
+  auto worker =
+      std::async(std::launch::async, [&] { return dispatcher.Synchronize([&] { value = 7; }); });
+  for (int i = 0;
+       i < 200000 && worker.wait_for(std::chrono::seconds(0)) != std::future_status::ready; ++i)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   ASSERT_EQ(worker.wait_for(std::chrono::seconds(0)), std::future_status::ready);
   EXPECT_TRUE(worker.get());

@@ -66,7 +66,8 @@ TEST(FormatTest, MismatchRaises) {
   const std::pair<const char*, std::vector<TVarRec>> cases[] = {
       {"%d", {QString("x")}}, {"%s", {1}}, {"%f", {1}}, {"%d %d", {1}}, {"%q", {1}}, {"%", {1}},
   };
-  for (const auto& [fmt, args] : cases) EXPECT_THROW(Format(QString::fromLatin1(fmt), args), EConvertError) << fmt;
+  for (const auto& [fmt, args] : cases)
+    EXPECT_THROW(Format(QString::fromLatin1(fmt), args), EConvertError) << fmt;
 }
 
 TEST(HexTest, Conversions) {
@@ -93,7 +94,8 @@ TEST(HexTest, RangesAreChecked) {
 }
 
 TEST(HexTest, DivCeil) {
-  const int cases[][3] = {{7, 3, 3}, {6, 3, 2}, {-7, 3, -2}, {0, 3, 0}, {1, 24, 1}, {24, 24, 1}, {25, 24, 2}};
+  const int cases[][3] = {{7, 3, 3},  {6, 3, 2},   {-7, 3, -2}, {0, 3, 0},
+                          {1, 24, 1}, {24, 24, 1}, {25, 24, 2}};
   for (const auto& c : cases) EXPECT_EQ(DivCeil(c[0], c[1]), c[2]) << c[0] << "/" << c[1];
   EXPECT_THROW(DivCeil(1, 0), EDivByZero);
 }

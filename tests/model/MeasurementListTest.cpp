@@ -20,33 +20,40 @@ class TTextList : public TMeasurementList {
       reading.SetString("Date", parts[0]);
       reading.SetString("Value", parts[1]);
       reading.SetString("Event", parts[2]);
-      if (!AInto.empty() && AInto.back().GetDateTime("Date") > reading.GetDateTime("Date")) FNeedSort = true;
+      if (!AInto.empty() && AInto.back().GetDateTime("Date") > reading.GetDateTime("Date"))
+        FNeedSort = true;
       AInto.push_back(reading);
     }
   }
 };
 
-TBytes Packet(const char* AText) { return TBytes(AText, AText + std::strlen(AText)); }
+TBytes Packet(const char* AText) {
+  return TBytes(AText, AText + std::strlen(AText));
+}
 
 TEST(MeasurementListTest, LastValuesTakesTheNewestFiveCappedAndPadded) {
   TTextList list;
   EXPECT_EQ(list.LastValues(), "");
-  list.LoadFromBytes({Packet("2016-03-05 08:07:00.000|1234|3"), Packet("2016-03-06 09:00:00.000|95|12")}, 0);
+  list.LoadFromBytes(
+      {Packet("2016-03-05 08:07:00.000|1234|3"), Packet("2016-03-06 09:00:00.000|95|12")}, 0);
   EXPECT_EQ(list.LastValues(), "20160305080799903,20160306090009512");
 
   TBytesList seven;
   for (int day = 1; day <= 7; ++day)
-    seven.push_back(Packet(QString("2016-03-0%1 10:00:00.000|%2|100").arg(day).arg(day).toLatin1().constData()));
+    seven.push_back(Packet(
+        QString("2016-03-0%1 10:00:00.000|%2|100").arg(day).arg(day).toLatin1().constData()));
   list.LoadFromBytes(seven, 0);
   EXPECT_EQ(list.LastValues(),
-            "201603031000003100,201603041000004100,201603051000005100,201603061000006100,201603071000007100");
+            "201603031000003100,201603041000004100,201603051000005100,201603061000006100,"
+            "201603071000007100");
 }
 
 TEST(MeasurementListTest, OutOfOrderReadingsAreSortedAndConvertedIsCalled) {
   TTextList list;
   int converted = 0;
   list.SetOnConverted([&] { ++converted; });
-  list.LoadFromBytes({Packet("2016-03-06 09:00:00.000|2|0"), Packet("2016-03-05 08:00:00.000|1|0")}, 0);
+  list.LoadFromBytes({Packet("2016-03-06 09:00:00.000|2|0"), Packet("2016-03-05 08:00:00.000|1|0")},
+                     0);
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(list.GetDatas(0).GetString("Value"), "1");
   EXPECT_EQ(converted, 1);
@@ -58,7 +65,8 @@ TEST(MeasurementListTest, FailedConversionKeepsThePreviousReadings) {
   int converted = 0;
   list.SetOnConverted([&] { ++converted; });
   list.LoadFromBytes({Packet("2016-03-05 08:00:00.000|1|0")}, 0);
-  EXPECT_THROW(list.LoadFromBytes({Packet("2016-03-07 08:00:00.000|5|0"), Packet("fail")}, 0), EConvertError);
+  EXPECT_THROW(list.LoadFromBytes({Packet("2016-03-07 08:00:00.000|5|0"), Packet("fail")}, 0),
+               EConvertError);
   ASSERT_EQ(list.GetCount(), 1);
   EXPECT_EQ(list.GetDatas(0).GetString("Value"), "1");
   EXPECT_EQ(converted, 1);

@@ -35,7 +35,8 @@ TBytes HbA1cRecord(std::uint8_t AHeader, std::uint8_t AModel, const TReading& AR
   Append(body, {Hi(AReading.Value), Lo(AReading.Value), Lo(AReading.Event),
                 Lo(AReading.DataReference), Hi(AReading.ValueSE), Lo(AReading.ValueSE),
                 Lo(AReading.Temperature), Hi(AReading.Temperature), 0});
-  for (const char c : AReading.BarCode.leftJustified(16, ' ', true)) body.push_back(static_cast<std::uint8_t>(c));
+  for (const char c : AReading.BarCode.leftJustified(16, ' ', true))
+    body.push_back(static_cast<std::uint8_t>(c));
   return Frame(AHeader, AModel, 0x20, body);
 }
 
