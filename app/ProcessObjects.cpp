@@ -7,8 +7,10 @@
 #include "foundation/Log.h"
 #include "foundation/LogSink.h"
 #include "foundation/Services.h"
+#include "model/DataFolder.h"
 #include "model/Preference.h"
 #include "platform/ShellUtils.h"
+#include "platform/UdevEnumerator.h"
 #include "viewmodel/VmMain.h"
 
 namespace {
@@ -31,8 +33,11 @@ void LogFree() {
 void SvcCreate() {
   ServiceClassList().Add(std::make_unique<TPreferencePDF>());
   ServiceClassList().Add(std::make_unique<TPreferenceChart>());
-  ServiceClassList().Add(std::make_unique<TDeviceSocket>(std::make_unique<TDeviceSocketFactory>(),
-                                                         TDeviceDiscovery::Udev()));
+  // The links are recognised as the settings file of the data folder (the working directory)
+  // says.
+  ServiceClassList().Add(std::make_unique<TDeviceSocket>(
+      std::make_unique<TDeviceSocketFactory>(),
+      TDeviceDiscovery::Udev(ReadDeviceRecognition(QLatin1String(SettingsFileName)))));
 }
 void SvcFree() {
   ServiceClassList().Remove<TDeviceSocket>();

@@ -51,9 +51,9 @@ ISocketPtr TDeviceSocketFactory::CreateKestrelSocket() {
   return std::make_shared<TKestrelSocket>(KestrelLibraryFileName(), FDispatcher);
 }
 
-TDeviceDiscovery TDeviceDiscovery::Udev() {
-  return TDeviceDiscovery{std::make_shared<TUdevEnumerator>(),
-                          std::make_unique<TWinDeviceObserver>()};
+TDeviceDiscovery TDeviceDiscovery::Udev(const TDeviceRecognition& ARecognition) {
+  return TDeviceDiscovery{std::make_shared<TUdevEnumerator>(ARecognition),
+                          std::make_unique<TWinDeviceObserver>(ARecognition)};
 }
 
 TDeviceSocket::TDeviceSocket(std::unique_ptr<IDeviceSocketFactory> AFactory,

@@ -15,6 +15,7 @@
 #include "model/MeasurementList.h"
 #include "platform/DeviceEnumerator.h"
 #include "platform/DeviceObserver.h"
+#include "platform/UdevEnumerator.h"
 #include "platform/WinDeviceList.h"
 
 class IUiDispatcher;
@@ -49,8 +50,8 @@ struct TDeviceDiscovery {
   std::shared_ptr<IDeviceEnumerator> Enumerator;
   std::unique_ptr<TDeviceObserver> Observer;
 
-  // udev's enumeration and monitor.
-  static TDeviceDiscovery Udev();
+  // udev's enumeration and monitor, recognising the links as ARecognition says.
+  static TDeviceDiscovery Udev(const TDeviceRecognition& ARecognition);
 };
 
 // The one entry of the rest of the program into meter communication: watches meter links come

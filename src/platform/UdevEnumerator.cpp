@@ -1,7 +1,12 @@
 #include "platform/UdevEnumerator.h"
 
+#include <QFileInfo>
+#include <QSettings>
 #include <QString>
+#include <algorithm>
 #include <cerrno>
+
+#include "foundation/Exceptions.h"
 
 #include "platform/OSError.h"
 
@@ -53,6 +58,35 @@ void ReadPort(udev_device* ATty, TWinDevice& ARecord) {
   else
     ARecord.DeviceDesc = usbDevice ? ProductText(usbDevice) : QStringLiteral("Communications Port");
   ARecord.FriendlyName = QStringLiteral("%1 (%2)").arg(ARecord.DeviceDesc, ARecord.PortName);
+}
+
+// A configured meter port that exists, described as the cable it stands for.
+void AddMeterPorts(const QStringList& APorts, std::vector<TWinDevice>& ADevices) {
+  for (const QString& port : APorts) {
+    const bool listed =
+        std::any_of(ADevices.begin(), ADevices.end(),
+                    [&](const TWinDevice& ADevice) { return ADevice.PortName == port; });
+    if (listed || !QFileInfo::exists(port)) continue;
+    TWinDevice record;
+    record.SysPath = port;
+    record.Kind = TDeviceKind::dkPorts;
+    record.PortName = port;
+    record.DeviceDesc = CP210xDeviceDesc;
+    record.FriendlyName = QStringLiteral("%1 (%2)").arg(record.DeviceDesc, port);
+    ADevices.push_back(record);
+  }
+}
+
+TUsbId ParseUsbId(const QString& AText) {
+  const QStringList parts = AText.trimmed().split(QLatin1Char(':'));
+  bool vendorOk = false;
+  bool productOk = false;
+  const TUsbId id{parts.size() == 2 ? parts[0].toUShort(&vendorOk, 16) : std::uint16_t{0},
+                  parts.size() == 2 ? parts[1].toUShort(&productOk, 16) : std::uint16_t{0}};
+  if (!vendorOk || !productOk)
+    throw EConvertError(
+        QStringLiteral("'%1' is not a USB identifier of the form VVVV:PPPP").arg(AText));
+  return id;
 }
 
 void ReadUsbDevice(udev_device* AUsbDevice, const TDeviceRecognition& ARecognition,
@@ -110,5 +144,18 @@ std::vector<TWinDevice> TUdevEnumerator::Enumerate(TDeviceKind AKind) {
     TWinDevice record = ReadUdevDevice(device.get(), FRecognition);
     if (record.Kind == AKind) devices.push_back(std::move(record));
   }
+  if (AKind == TDeviceKind::dkPorts) AddMeterPorts(FRecognition.MeterPorts, devices);
   return devices;
+}
+
+TDeviceRecognition ReadDeviceRecognition(const QString& AIniFile) {
+  TDeviceRecognition recognition;
+  const QSettings settings(AIniFile, QSettings::IniFormat);
+  for (const QString& id : settings.value(QStringLiteral("NfcReader/UsbIds")).toStringList())
+    recognition.ReaderIds.push_back(ParseUsbId(id));
+  if (settings.contains(QStringLiteral("NfcReader/ProductTexts")))
+    recognition.ReaderProductTexts =
+        settings.value(QStringLiteral("NfcReader/ProductTexts")).toStringList();
+  recognition.MeterPorts = settings.value(QStringLiteral("SerialMeter/Ports")).toStringList();
+  return recognition;
 }

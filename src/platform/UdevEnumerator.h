@@ -13,11 +13,20 @@ struct TUsbId {
 };
 
 // Which USB device is the NFC card reader: one of ReaderIds, or one whose product text contains
-// one of ReaderProductTexts (ignoring letter case).
+// one of ReaderProductTexts (ignoring letter case). MeterPorts are device paths taken as meter
+// cables whatever udev knows of them: the pseudo-terminal of the serial meter simulator, or a
+// cable behind another bridge.
 struct TDeviceRecognition {
   std::vector<TUsbId> ReaderIds;
   QStringList ReaderProductTexts{QStringLiteral("Kestrel")};
+  QStringList MeterPorts;
 };
+
+// The recognition the settings file AIniFile asks for; what it leaves out keeps its default.
+//   [NfcReader] UsbIds=VVVV:PPPP, ... (hex)   ProductTexts=text, ...
+//   [SerialMeter] Ports=/dev/..., ...
+// Raises EConvertError on an identifier that is not VVVV:PPPP.
+TDeviceRecognition ReadDeviceRecognition(const QString& AIniFile);
 
 // The record of a udev device, of kind dkNone when it is neither a port nor a USB device.
 // The links are known by their descriptions, as on Windows:

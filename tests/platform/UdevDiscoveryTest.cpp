@@ -3,10 +3,13 @@
 #include <umockdev.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <vector>
 
+#include "foundation/Exceptions.h"
 #include "platform/TestWait.h"
 #include "platform/UdevEnumerator.h"
 #include "platform/WinDeviceList.h"
@@ -144,6 +147,52 @@ TEST(UdevDiscoveryTest, AReaderKnownByItsIdentifiersIsDescribedAsTheReader) {
 
   EXPECT_EQ(descriptions, (std::vector<QString>{"Kestrel NFC Reader", "USB Smart Card Reader",
                                                 "Kestrel NFC Reader"}));
+}
+
+TEST(UdevDiscoveryTest, AConfiguredMeterPortThatExistsIsListedAsACable) {
+  if (RanUnderUmockdev()) return;
+  TTestBed bed;
+  bed.Add(CableTree("1-1", "ttyUSB0"));
+  QTemporaryDir dir;
+  const QString pty = dir.filePath("pts-7");
+  QFile(pty).open(QIODevice::WriteOnly);
+  TDeviceRecognition recognition;
+  recognition.MeterPorts = {pty, dir.filePath("gone"), "/dev/ttyUSB0"};
+
+  const std::vector<TWinDevice> ports =
+      TUdevEnumerator(recognition).Enumerate(TDeviceKind::dkPorts);
+
+  const TWinDevice configured{pty, TDeviceKind::dkPorts, "CP210x USB to UART Bridge",
+                              "CP210x USB to UART Bridge (" + pty + ")", pty};
+  EXPECT_EQ(ports, (std::vector<TWinDevice>{Cable, configured}));
+}
+
+TEST(DeviceRecognitionTest, SettingsFileNamesReaderAndMeterPorts) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("TarvelKivra.ini");
+  {
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "[NfcReader]\nUsbIds=0a12:3F01, 10c4:8a5b\nProductTexts=Kestrel, Card Reader\n"
+        "[SerialMeter]\nPorts=/dev/pts/5\n");
+  }
+  const TDeviceRecognition recognition = ReadDeviceRecognition(ini);
+  ASSERT_EQ(recognition.ReaderIds.size(), 2u);
+  EXPECT_EQ(recognition.ReaderIds[0].VendorID, 0x0a12);
+  EXPECT_EQ(recognition.ReaderIds[1].ProductID, 0x8a5b);
+  EXPECT_EQ(recognition.ReaderProductTexts, (QStringList{"Kestrel", "Card Reader"}));
+  EXPECT_EQ(recognition.MeterPorts, QStringList{"/dev/pts/5"});
+
+  const TDeviceRecognition defaults = ReadDeviceRecognition(dir.filePath("missing.ini"));
+  EXPECT_TRUE(defaults.ReaderIds.empty());
+  EXPECT_EQ(defaults.ReaderProductTexts, QStringList{"Kestrel"});
+
+  QFile bad(ini);
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  bad.write("[NfcReader]\nUsbIds=0a12-3f01\n");
+  bad.close();
+  EXPECT_THROW(ReadDeviceRecognition(ini), EConvertError);
 }
 
 // Records what an observer reports.
