@@ -1,5 +1,7 @@
 #include "ProcessObjects.h"
 
+#include <QDir>
+#include <QSettings>
 #include <array>
 #include <memory>
 
@@ -7,6 +9,7 @@
 #include "foundation/Log.h"
 #include "foundation/LogSink.h"
 #include "foundation/Services.h"
+#include "model/DB.h"
 #include "model/DataFolder.h"
 #include "model/Preference.h"
 #include "platform/ShellUtils.h"
@@ -20,12 +23,20 @@ struct TUnit {
   void (*Free)();
 };
 
-// The file log stays closed: packets carry readings, which are health data.
+std::shared_ptr<TLogFile>& LogFile() {
+  static std::shared_ptr<TLogFile> file;
+  return file;
+}
+
+// The file log stays closed until the settings switch it on: packets carry readings, which are
+// health data.
 void LogCreate() {
-  SetLog(std::make_shared<TLogFile>());
+  LogFile() = std::make_shared<TLogFile>();
+  SetLog(LogFile());
 }
 void LogFree() {
   SetLog(nullptr);
+  LogFile().reset();
 }
 
 // The services that live in the service registry. The device facade searches the present
@@ -67,6 +78,15 @@ constexpr std::array Units{
 };
 
 }  // namespace
+
+void OpenLogFileWhenSwitchedOn(const QString& ADataFolder) {
+  const QDir folder(ADataFolder);
+  const QSettings settings(folder.filePath(QLatin1String(SettingsFileName)), QSettings::IniFormat);
+  if (!settings.value(QStringLiteral("Log/Enabled"), false).toBool() || !LogFile()) return;
+  const QString file =
+      folder.filePath(QLatin1String(ProgramLogFilePrefix) + QLatin1String(ProgramLogFileSuffix));
+  if (!LogFile()->Open(file)) qWarning("The log file %s cannot be opened.", qUtf8Printable(file));
+}
 
 TProcessObjects::TProcessObjects() {
   try {

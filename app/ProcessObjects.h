@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <cstddef>
+
+// Opens the log file "TarvelKivra.log" in the data folder when its settings file says
+// [Log] Enabled=true. Called after the database service, which deletes the log files of earlier
+// runs when it starts.
+void OpenLogFileWhenSwitchedOn(const QString& ADataFolder);
 
 // The process-wide objects, created before any window in the order their users rely on, and
 // freed in the reverse order when the program ends. A creation that fails frees those created

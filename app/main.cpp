@@ -52,6 +52,7 @@ int main(int argc, char* argv[]) {
     ApplyStyleLight(application);
     // The application's own components, freed newest first while every singleton still exists.
     const TDB db(dataFolder);
+    OpenLogFileWhenSwitchedOn(dataFolder);
     // Its localizer serves every form's translator, so it precedes all forms.
     const Ti18n localisation(dataFolder);
     FirstDeviceFind();

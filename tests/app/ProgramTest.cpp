@@ -80,4 +80,26 @@ TEST_F(ProgramTest, EachNewCopyEndsTheRunningOneAndHoldsTheLockItself) {
   ExpectEndedCleanly(third);
 }
 
+// The log is off by default (packets carry readings); the settings file switches it on, and the
+// database service's clean-up of old logs at start does not take the new one.
+TEST_F(ProgramTest, LogFileIsWrittenOnlyWhenSwitchedOn) {
+  const QString folder = FData.filePath("TarvelKivra");
+  const QString log = folder + "/TarvelKivra.log";
+  const auto runOnce = [&] {
+    QProcess& copy = Start();
+    ASSERT_TRUE(WaitUntil([&] { return LockHolder() == copy.processId(); }, 60000));
+    copy.terminate();
+    ExpectEndedCleanly(copy);
+  };
+  runOnce();
+  EXPECT_FALSE(QFile::exists(log));
+
+  QFile settings(folder + "/TarvelKivra.ini");
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("[Log]\nEnabled=true\n");
+  settings.close();
+  runOnce();
+  EXPECT_TRUE(QFile::exists(log));
+}
+
 }  // namespace
