@@ -1,18 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "ModelBenchSupport.h"
 #include "device/FakeSocket.h"
 #include "foundation/RouterKeys.h"
 #include "foundation/Services.h"
-#include "foundation/TextDate.h"
 #include "model/DB.h"
-#include "model/DataFolder.h"
-#include "model/I18n.h"
-#include "model/Preference.h"
 #include "sim/SerialMeterFrames.h"
 #include "viewmodel/VmMain.h"
 
@@ -26,49 +22,6 @@ namespace F = SerialMeterFrames;
 
 const QString IDText = QStringLiteral("0B0C0F");
 const QString IDCodeText(32, QLatin1Char('1'));
-
-class TReadings : public TMeasurementList {
- public:
-  // ACount readings, one every 3 hours from 2015 on.
-  explicit TReadings(int ACount) {
-    const TDateTime start = TDateTime::Encode(2015, 1, 1, 7, 0);
-    TDatas datas;
-    for (int i = 0; i < ACount; ++i) {
-      TStringList r;
-      r.SetString("Date", DateTimeToIsoStr(start.AddDays(i / 8.0)));
-      r.SetInteger("Value", 60 + (i * 37) % 300);
-      r.SetInteger("Event", (i % 3) * 16);
-      datas.push_back(std::move(r));
-    }
-    Assign(std::move(datas));
-  }
-
- protected:
-  void Convert(const TBytesList&, int, TDatas&) override {}
-};
-
-// A data folder whose database holds the meter's user with AHeld readings; copied per iteration.
-class TTemplate {
- public:
-  explicit TTemplate(int AHeld) {
-    LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), FDir.path());
-    TDB db(FDir.path());
-    TUser user;
-    user.Devices().push_back(std::make_unique<TDevice>());
-    user.Devices()[0]->SetDeviceIDCode(IDText + IDCodeText);
-    db.UserUpdate(user);
-    db.DevicePacketSync(*user.Devices()[0], TReadings(AHeld));
-  }
-  void CopyTo(const QString& ATarget) const {
-    for (const char* name : {"db.conf", "db.mapping", "i18n.dat", "db.s3db"}) {
-      QFile::remove(QDir(ATarget).filePath(name));
-      QFile::copy(QDir(FDir.path()).filePath(name), QDir(ATarget).filePath(name));
-    }
-  }
-
- private:
-  QTemporaryDir FDir;
-};
 
 // ACount record frames of 2020, newest first as the meter sends them.
 TBytesList RecordFrames(int ACount) {
@@ -88,13 +41,10 @@ TBytesList RecordFrames(int ACount) {
 }
 
 void BM_DownloadEndToTimeLineDraw(benchmark::State& AState) {
-  ServicesCreate();
-  ServiceClassList().Add(std::make_unique<TPreferencePDF>());
-  ServiceClassList().Add(std::make_unique<TPreferenceChart>());
-  Ti18n::SetSystemCultureName([] { return QStringLiteral("en_US"); });
+  BenchServicesCreate();
   const int held = static_cast<int>(AState.range(0));
   const TBytesList frames = RecordFrames(static_cast<int>(AState.range(1)));
-  const TTemplate source(held);
+  const TBenchDatabase source(held, IDText + IDCodeText);
   QTemporaryDir dir;
   int drawn = 0;
   Router().On(QLatin1String(RouterKey::enGlucoseTimeLineDraw), [&] { ++drawn; });
@@ -130,8 +80,7 @@ void BM_DownloadEndToTimeLineDraw(benchmark::State& AState) {
     }
     AState.ResumeTiming();
   }
-  Ti18n::SetSystemCultureName({});
-  ServicesDestroy();
+  BenchServicesDestroy();
 }
 BENCHMARK(BM_DownloadEndToTimeLineDraw)
     ->Args({40000, 1000})

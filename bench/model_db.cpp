@@ -2,19 +2,15 @@
 
 #include <malloc.h>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
-#include "foundation/Services.h"
-#include "foundation/TextDate.h"
+#include "ModelBenchSupport.h"
 #include "model/DB.h"
-#include "model/DataFolder.h"
 #include "model/GlucoseAdapter.h"
-#include "model/I18n.h"
-#include "model/Preference.h"
 #include "model/Sqlite.h"
 
 // Storing a download and loading a user's readings, each beside what SQLite itself needs for the
@@ -22,77 +18,24 @@
 
 namespace {
 
-const TDateTime Start = TDateTime::Encode(2015, 1, 1, 7, 0);
-
-class TReadings : public TMeasurementList {
- public:
-  // ACount readings, one every 3 hours from AFirst on.
-  TReadings(int AFirst, int ACount) {
-    TDatas datas;
-    datas.reserve(static_cast<std::size_t>(ACount));
-    for (int i = AFirst; i < AFirst + ACount; ++i) {
-      TStringList r;
-      r.SetString("Date", DateTimeToIsoStr(Start.AddDays(i / 8.0)));
-      r.SetInteger("Value", 60 + (i * 37) % 300);
-      r.SetInteger("Event", (i % 3) * 16);
-      datas.push_back(std::move(r));
-    }
-    Assign(std::move(datas));
-  }
-
- protected:
-  void Convert(const TBytesList&, int, TDatas&) override {}
-};
-
-// A data folder whose database holds one user with one device and AHeld readings of it; made
-// once per size and copied for every iteration.
-class TTemplate {
- public:
-  explicit TTemplate(int AHeld) {
-    LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), FDir.path());
-    TDB db(FDir.path());
-    TUser user;
-    user.Devices().push_back(std::make_unique<TDevice>());
-    user.Devices()[0]->SetDeviceIDCode("BENCH");
-    db.UserUpdate(user);
-    FUserID = user.ID();
-    FDeviceID = user.Devices()[0]->ID();
-    if (AHeld > 0) db.DevicePacketSync(*user.Devices()[0], TReadings(0, AHeld));
-  }
-  // A fresh copy in ATarget.
-  void CopyTo(const QString& ATarget) const {
-    for (const char* name : {"db.conf", "db.mapping", "i18n.dat", "db.s3db"}) {
-      QFile::remove(QDir(ATarget).filePath(name));
-      QFile::copy(QDir(FDir.path()).filePath(name), QDir(ATarget).filePath(name));
-    }
-  }
-  int UserID() const { return FUserID; }
-  int DeviceID() const { return FDeviceID; }
-
- private:
-  QTemporaryDir FDir;
-  int FUserID = 0;
-  int FDeviceID = 0;
-};
-
-const TTemplate& Template(int AHeld) {
-  static std::map<int, std::unique_ptr<TTemplate>> templates;
+// One database per size, made at the first use and copied for every iteration.
+const TBenchDatabase& Template(int AHeld) {
+  static std::map<int, std::unique_ptr<TBenchDatabase>> templates;
   auto& t = templates[AHeld];
-  if (!t) t = std::make_unique<TTemplate>(AHeld);
+  if (!t) t = std::make_unique<TBenchDatabase>(AHeld, QStringLiteral("BENCH"));
   return *t;
 }
 
+// The services stay for the whole run: every benchmark of this program uses them.
 void Services() {
   static bool done = false;
   if (done) return;
   done = true;
-  ServicesCreate();
-  ServiceClassList().Add(std::make_unique<TPreferencePDF>());
-  ServiceClassList().Add(std::make_unique<TPreferenceChart>());
-  Ti18n::SetSystemCultureName([] { return QStringLiteral("en_US"); });
+  BenchServicesCreate();
 }
 
-void RawInsert(const QString& AFolder, const TTemplate& ATemplate, const IMeasurementList& AList) {
+void RawInsert(const QString& AFolder, const TBenchDatabase& ATemplate,
+               const IMeasurementList& AList) {
   TSqliteDatabase db(QDir(AFolder).filePath("db.s3db"), 5000);
   db.Exec("BEGIN IMMEDIATE");
   TSqliteStatement insert(
@@ -118,8 +61,9 @@ void RawInsert(const QString& AFolder, const TTemplate& ATemplate, const IMeasur
 void Sync(benchmark::State& AState, bool ARaw) {
   Services();
   const int held = static_cast<int>(AState.range(0));
-  const TTemplate& source = Template(held);
-  const TReadings download(static_cast<int>(AState.range(1)), static_cast<int>(AState.range(2)));
+  const TBenchDatabase& source = Template(held);
+  const TBenchReadings download(static_cast<int>(AState.range(1)),
+                                static_cast<int>(AState.range(2)));
   QTemporaryDir dir;
   for (auto _ : AState) {
     AState.PauseTiming();
@@ -168,7 +112,7 @@ long StatusKb(const char* AField) {
 // A user with 40,000 readings, loaded, sorted and cached into a reading source.
 void BM_LoadUserIntoReadingSource(benchmark::State& AState) {
   Services();
-  const TTemplate& source = Template(40000);
+  const TBenchDatabase& source = Template(40000);
   QTemporaryDir dir;
   source.CopyTo(dir.path());
   // Stored newest first, so the sort has work to do.

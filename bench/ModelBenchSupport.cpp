@@ -1,0 +1,57 @@
+#include "ModelBenchSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <memory>
+
+#include "foundation/Services.h"
+#include "foundation/TextDate.h"
+#include "model/DB.h"
+#include "model/DataFolder.h"
+#include "model/I18n.h"
+#include "model/Preference.h"
+
+TBenchReadings::TBenchReadings(int AFirst, int ACount) {
+  const TDateTime start = TDateTime::Encode(2015, 1, 1, 7, 0);
+  TDatas datas;
+  datas.reserve(static_cast<std::size_t>(ACount));
+  for (int i = AFirst; i < AFirst + ACount; ++i) {
+    TStringList r;
+    r.SetString("Date", DateTimeToIsoStr(start.AddDays(i / 8.0)));
+    r.SetInteger("Value", 60 + (i * 37) % 300);
+    r.SetInteger("Event", (i % 3) * 16);
+    datas.push_back(std::move(r));
+  }
+  Assign(std::move(datas));
+}
+
+TBenchDatabase::TBenchDatabase(int AHeld, const QString& ADeviceIDCode) {
+  LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), FDir.path());
+  TDB db(FDir.path());
+  TUser user;
+  user.Devices().push_back(std::make_unique<TDevice>());
+  user.Devices()[0]->SetDeviceIDCode(ADeviceIDCode);
+  db.UserUpdate(user);
+  FUserID = user.ID();
+  FDeviceID = user.Devices()[0]->ID();
+  if (AHeld > 0) db.DevicePacketSync(*user.Devices()[0], TBenchReadings(0, AHeld));
+}
+
+void TBenchDatabase::CopyTo(const QString& ATarget) const {
+  for (const char* name : {"db.conf", "db.mapping", "i18n.dat", "db.s3db"}) {
+    QFile::remove(QDir(ATarget).filePath(name));
+    QFile::copy(QDir(FDir.path()).filePath(name), QDir(ATarget).filePath(name));
+  }
+}
+
+void BenchServicesCreate() {
+  ServicesCreate();
+  ServiceClassList().Add(std::make_unique<TPreferencePDF>());
+  ServiceClassList().Add(std::make_unique<TPreferenceChart>());
+  Ti18n::SetSystemCultureName([] { return QStringLiteral("en_US"); });
+}
+
+void BenchServicesDestroy() {
+  Ti18n::SetSystemCultureName({});
+  ServicesDestroy();
+}

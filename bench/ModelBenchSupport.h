@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include "model/MeasurementList.h"
+
+// ACount readings, one every 3 hours from the AFirst-th on (from 2015-01-01 07:00).
+class TBenchReadings : public TMeasurementList {
+ public:
+  TBenchReadings(int AFirst, int ACount);
+
+ protected:
+  void Convert(const TBytesList&, int, TDatas&) override {}
+};
+
+// A data folder whose database holds one user with one device (identity ADeviceIDCode) and AHeld
+// readings of it: made once, copied for every iteration.
+class TBenchDatabase {
+ public:
+  TBenchDatabase(int AHeld, const QString& ADeviceIDCode);
+  // A fresh copy in ATarget.
+  void CopyTo(const QString& ATarget) const;
+  int UserID() const { return FUserID; }
+  int DeviceID() const { return FDeviceID; }
+
+ private:
+  QTemporaryDir FDir;
+  int FUserID = 0;
+  int FDeviceID = 0;
+};
+
+// The router, the registries with the preference services, and English as the desktop's
+// language: what the database service needs around it.
+void BenchServicesCreate();
+void BenchServicesDestroy();
