@@ -135,25 +135,13 @@ TEST(CatalogueTest, TheShippedCatalogueTranslatesEveryServiceLiteralIntoEveryLan
   }
 }
 
-class I18nServiceTest : public tk_test::TDataFolderFixture {
+class I18nServiceTest : public tk_test::TServicesRunningFixture {
  protected:
   void Use(int ALanguage, int ADateFormat) {
     FDB->Option().SetLanguage(ALanguage);
     FDB->Option().SetDateFormat(ADateFormat);
     Router().Notify(QLatin1String(RouterKey::enLanguageChanged));
   }
-  void SetUp() override {
-    TDataFolderFixture::SetUp();
-    FDB = std::make_unique<TDB>(Folder());
-    FI18n = std::make_unique<Ti18n>(Folder());
-  }
-  void TearDown() override {
-    FI18n.reset();
-    FDB.reset();
-    TDataFolderFixture::TearDown();
-  }
-  std::unique_ptr<TDB> FDB;
-  std::unique_ptr<Ti18n> FI18n;
 };
 
 TEST_F(I18nServiceTest, FormatsFollowTheOptionAndTheLanguageSwitch) {

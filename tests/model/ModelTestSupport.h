@@ -114,4 +114,22 @@ class TDataFolderFixture : public TServicesFixture {
   QTemporaryDir FDir;
 };
 
+// A data folder with the database and localisation services running over it.
+class TServicesRunningFixture : public TDataFolderFixture {
+ protected:
+  void SetUp() override {
+    TDataFolderFixture::SetUp();
+    FDB = std::make_unique<TDB>(Folder());
+    FI18n = std::make_unique<Ti18n>(Folder());
+  }
+  void TearDown() override {
+    FI18n.reset();
+    FDB.reset();
+    TDataFolderFixture::TearDown();
+  }
+
+  std::unique_ptr<TDB> FDB;
+  std::unique_ptr<Ti18n> FI18n;
+};
+
 }  // namespace tk_test

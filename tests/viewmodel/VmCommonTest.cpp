@@ -9,21 +9,8 @@ namespace {
 
 using namespace tk_test;
 
-class VmCommonTest : public TDataFolderFixture {
+class VmCommonTest : public TServicesRunningFixture {
  protected:
-  void SetUp() override {
-    TDataFolderFixture::SetUp();
-    FDB = std::make_unique<TDB>(Folder());
-    FI18n = std::make_unique<Ti18n>(Folder());
-  }
-  void TearDown() override {
-    FI18n.reset();
-    FDB.reset();
-    TDataFolderFixture::TearDown();
-  }
-
-  std::unique_ptr<TDB> FDB;
-  std::unique_ptr<Ti18n> FI18n;
 };
 
 struct TFollowing : Tvm {
