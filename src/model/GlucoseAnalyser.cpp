@@ -25,7 +25,7 @@ float SampleStdDev(const std::vector<float>& AValues) {
 
 void TDayInfos::Init() {
   FValues.clear();
-  FMin = 65535;
+  FMin = NoMinimum;
   Max = Sum = Hypo = Hyper = Other = 0;
 }
 
@@ -57,7 +57,7 @@ void TLogAnalysis::Clear(int AHypo, int AHyper) {
   for (TDayInfos& day : FDays) day.Init();
   FStartOfDay = Largest();
   FEndOfDay = Smallest();
-  FMin = FPreMealMin = FPostMealMin = FOtherMin = 65535;
+  FMin = FPreMealMin = FPostMealMin = FOtherMin = NoMinimum;
   Max = PreMealMax = PostMealMax = OtherMax = 0;
   FHypo = AHypo;
   FHyper = AHyper;

@@ -26,6 +26,12 @@ struct TPeriodTypeHelper {
   static int ToInteger(TPeriodType AValue) { return static_cast<int>(AValue); }
 };
 
+// A minimum before any value was seen, and how a minimum reads: 0 while none was seen.
+inline constexpr int NoMinimum = 65535;
+constexpr int MinimumOrZero(int AMin) {
+  return AMin >= NoMinimum ? 0 : AMin;
+}
+
 // Sample standard deviation: 0 below two values; variance and result in single precision.
 float SampleStdDev(const std::vector<float>& AValues);
 
@@ -36,7 +42,7 @@ class TDayInfos {
   void Init();
   void Add(int AValue);
   void Calc();
-  int Min() const { return FMin > 65534 ? 0 : FMin; }
+  int Min() const { return MinimumOrZero(FMin); }
   int Cnt() const { return static_cast<int>(FValues.size()); }
 
   float StdDev = 0;
@@ -48,7 +54,7 @@ class TDayInfos {
   int Hyper = 0;
 
  private:
-  int FMin = 65535;
+  int FMin = NoMinimum;
   std::vector<float> FValues;
 };
 
@@ -76,10 +82,10 @@ class TLogAnalysis {
   void Add(int AValue, int AEvent, TDateTime ADate);
   void Calc();
 
-  int GetMin() const { return Bounded(FMin); }
-  int GetPrealMin() const { return Bounded(FPreMealMin); }
-  int GetPostMealMin() const { return Bounded(FPostMealMin); }
-  int GetOtherMin() const { return Bounded(FOtherMin); }
+  int GetMin() const { return MinimumOrZero(FMin); }
+  int GetPrealMin() const { return MinimumOrZero(FPreMealMin); }
+  int GetPostMealMin() const { return MinimumOrZero(FPostMealMin); }
+  int GetOtherMin() const { return MinimumOrZero(FOtherMin); }
 
   int TotalCnt() const { return Hypo.TotalCnt() + Hyper.TotalCnt() + Others.TotalCnt(); }
   int TotalAvg() const { return Avg(Hypo.Total() + Hyper.Total() + Others.Total(), TotalCnt()); }
@@ -125,7 +131,6 @@ class TLogAnalysis {
   float OtherStdDev = 0;
 
  private:
-  static int Bounded(int AMin) { return AMin > 65534 ? 0 : AMin; }
   static int Avg(int ASum, int ACount) { return ASum > 0 && ACount > 0 ? ASum / ACount : 0; }
   static TDateTime Largest();
   static TDateTime Smallest();
@@ -133,10 +138,10 @@ class TLogAnalysis {
 
   int FHypo = 0;
   int FHyper = 0;
-  int FMin = 65535;
-  int FPreMealMin = 65535;
-  int FPostMealMin = 65535;
-  int FOtherMin = 65535;
+  int FMin = NoMinimum;
+  int FPreMealMin = NoMinimum;
+  int FPostMealMin = NoMinimum;
+  int FOtherMin = NoMinimum;
   TDateTime FStartOfDay;
   TDateTime FEndOfDay;
   std::vector<float> FTotalSdtDev;
