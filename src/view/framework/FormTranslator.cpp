@@ -26,6 +26,9 @@ std::vector<const char*> TextProperties(const QObject& AObject) {
   if (qobject_cast<const QGroupBox*>(&AObject)) properties.push_back("title");
   if (qobject_cast<const QLineEdit*>(&AObject)) properties.push_back("placeholderText");
   if (AObject.isWidgetType()) properties.push_back("toolTip");
+  // The framework's own widgets: the hint of a TCombobox, the caption of a TgImgEnable.
+  for (const char* own : {"textHint", "caption"})
+    if (AObject.metaObject()->indexOfProperty(own) >= 0) properties.push_back(own);
   return properties;
 }
 
