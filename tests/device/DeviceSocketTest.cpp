@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "device/CP210xComportSocket.h"
 #include "device/DeviceSocket.h"
 #include "device/DeviceTestSupport.h"
 #include "device/FakeSocket.h"
 #include "device/KestrelTestSupport.h"
+#include "device/serial/CP210xComportSocket.h"
 #include "sim/SerialMeterFrames.h"
 #include "sim/SerialMeterSim.h"
 

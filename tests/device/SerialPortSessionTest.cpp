@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "device/CP210xComportSocket.h"
 #include "device/DeviceTestSupport.h"
 #include "device/PacketConverter.h"
+#include "device/serial/CP210xComportSocket.h"
 #include "sim/SerialMeterFrames.h"
 #include "sim/SerialMeterSim.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device/DeviceTestSupport.h"
-#include "device/PacketFactory.h"
+#include "device/serial/PacketFactory.h"
 #include "foundation/Hex.h"
 #include "sim/SerialMeterFrames.h"
 

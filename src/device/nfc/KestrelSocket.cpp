@@ -1,4 +1,4 @@
-#include "device/KestrelSocket.h"
+#include "device/nfc/KestrelSocket.h"
 
 #include "foundation/TextDate.h"
 

@@ -1,4 +1,4 @@
-#include "device/CP210xSocket.h"
+#include "device/serial/CP210xSocket.h"
 
 #include "device/OvoModel.h"
 #include "foundation/Format.h"

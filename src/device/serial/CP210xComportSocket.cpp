@@ -1,4 +1,4 @@
-#include "device/CP210xComportSocket.h"
+#include "device/serial/CP210xComportSocket.h"
 
 #include "foundation/Format.h"
 #include "foundation/Log.h"

@@ -1,4 +1,4 @@
-#include "device/PacketFactory.h"
+#include "device/serial/PacketFactory.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <memory>
 
-#include "device/CP210xSocket.h"
+#include "device/serial/CP210xSocket.h"
 #include "foundation/Exceptions.h"
 
 // A serial port that cannot be opened.
