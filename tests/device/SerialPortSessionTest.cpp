@@ -216,6 +216,28 @@ TEST_F(SerialPortSessionTest, FaultsOfTheMeterLoseAndDuplicateNothing) {
   }
 }
 
+TEST_F(SerialPortSessionTest, APauseRightAfterAnInnerFrameEndByteCutsNoFrame) {
+  // An unassigned meter's identity carries 19 AAh bytes in a row, and record 1 holds 170 (value
+  // bytes 00 AAh); a USB bridge may pause right after any of them, for longer than the silence.
+  using K = TSerialFault::TKind;
+  for (const auto pause : {5ms, 25ms, 100ms}) {
+    SCOPED_TRACE(pause.count());
+    TSerialMeterScript script = Meter(3);
+    script.ID = TBytes(3, 0xAA);
+    script.IDCode = TBytes(16, 0xAA);
+    Open(script);
+    Sim->AddFault({K::fkIdentityPause, 0, 15, pause, {}});
+    Sim->AddFault({K::fkPause, 1, 12, pause, {}});
+    Progress.clear();
+    ASSERT_TRUE(Transfer());
+    EXPECT_EQ(Ended, std::make_pair(S::psReadMeasurements, true));
+    EXPECT_EQ(Socket->GetInfoStrs("IDCode"), QString(32, 'A'));
+    EXPECT_EQ(Socket->GetBytes(), TBytesList(script.Records.begin(), script.Records.end()));
+    EXPECT_EQ(Progress, DownloadProgress(3));
+    EXPECT_EQ(Sim->Restarts(), 0);
+  }
+}
+
 TEST_F(SerialPortSessionTest, APulledCableFailsTheTransferAndClosesTheLink) {
   Open(Meter(3));
   Sim->AddFault({TSerialFault::TKind::fkUnplug, 2, 0, 0ms, {}});

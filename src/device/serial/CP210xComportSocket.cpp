@@ -29,16 +29,15 @@ TCP210xComportSocket::TCP210xComportSocket() : FComPort(std::make_unique<QSerial
                      PortEvent([this, AError] { PortError(AError); });
                    });
   QObject::connect(port, &QIODevice::aboutToClose, port, [this] { FListen = false; });
-  FSilence.setSingleShot(true);
-  FSilence.setTimerType(Qt::PreciseTimer);
-  FSilence.setInterval(DefaultSilence);
-  QObject::connect(&FSilence, &QTimer::timeout, &FSilence,
+  FWait.setSingleShot(true);
+  FWait.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&FWait, &QTimer::timeout, &FWait,
                    [this] { PortEvent([this] { DeliverPending(); }); });
 }
 
 TCP210xComportSocket::~TCP210xComportSocket() {
   FComPort->disconnect();
-  FSilence.disconnect();
+  FWait.disconnect();
   Disconnect();
 }
 
@@ -59,7 +58,8 @@ void TCP210xComportSocket::Connect(const TStringList* AInfos) {
 
 void TCP210xComportSocket::Disconnect() {
   TCP210xSocket::Disconnect();
-  FSilence.stop();
+  FWait.stop();
+  FAwaitingFrame = false;
   FPending.clear();
   if (FComPort->isOpen()) FComPort->close();
 }
@@ -93,10 +93,28 @@ void TCP210xComportSocket::ReadPort() {
   }
   if (FPending.size() >= TSimpleBuffer::MaxFrameSize)
     DeliverPending();
-  else if (FPending.empty())
-    FSilence.stop();
   else
-    FSilence.start();
+    WaitForMore();
+}
+
+bool TCP210xComportSocket::AwaitingVouchedFrame() const {
+  if (Collecting() != 0 || FPending.size() <= LengthOffset) return false;
+  const std::size_t size = FPending[LengthOffset] + BytesBeforeLength;
+  return size >= MinFrameSize && FPending.size() < size;
+}
+
+void TCP210xComportSocket::WaitForMore() {
+  if (FPending.empty()) {
+    FAwaitingFrame = false;
+    FWait.stop();
+  } else if (AwaitingVouchedFrame()) {
+    // The time-out counts from the frame's first pause, not from its latest bytes.
+    if (!FAwaitingFrame) FWait.start(FrameTimeout);
+    FAwaitingFrame = true;
+  } else {
+    FAwaitingFrame = false;
+    FWait.start(FSilenceTime);
+  }
 }
 
 void TCP210xComportSocket::DeliverWholeFrames() {
@@ -105,12 +123,14 @@ void TCP210xComportSocket::DeliverWholeFrames() {
     if (size < MinFrameSize || FPending.size() < size || FPending[size - 1] != FrameEnd) return;
     const TBytes frame(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(size));
     FPending.erase(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(size));
+    FAwaitingFrame = false;
     Receive(frame);
   }
 }
 
 void TCP210xComportSocket::DeliverPending() {
-  FSilence.stop();
+  FWait.stop();
+  FAwaitingFrame = false;
   TBytes chunk;
   chunk.swap(FPending);
   Receive(chunk);
@@ -124,7 +144,8 @@ void TCP210xComportSocket::PortError(QSerialPort::SerialPortError AError) {
   // pseudo-terminal whose other side closed; either way the port is of no further use.
   Log().Error(Format(QStringLiteral("The serial port \"%s\" is gone: %s"),
                      {FComportName, FComPort->errorString()}));
-  FSilence.stop();
+  FWait.stop();
+  FAwaitingFrame = false;
   FPending.clear();
   FComPort->close();
   LinkLost();
