@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <optional>
 
@@ -62,6 +63,27 @@ QString DayText(TDateTime ADate) {
   return DateTimeToIsoStr(ADate).left(10);
 }
 
+// A database that cannot be written would fail at the first reading a download stores. SQLite
+// writes the file and, beside it, its journal: both must be possible, or the program does not
+// start on it.
+void RequireWritable(const QString& AFile) {
+  const auto fail = [&AFile](const QString& AWhat) {
+    throw EDatabaseError(
+        QStringLiteral("Database file \"%1\" %2: nothing could be stored, so the program does "
+                       "not start")
+            .arg(FileLabel(AFile), AWhat));
+  };
+  QFile file(AFile);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
+    fail(QStringLiteral("is read-only (%1)").arg(file.errorString()));
+  file.close();
+  const QString folder = QFileInfo(AFile).absolutePath();
+  QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".tk-write-probe-XXXXXX")));
+  if (!probe.open())
+    fail(QStringLiteral("cannot be written, as its folder \"%1\" is read-only (%2)")
+             .arg(FileLabel(folder), probe.errorString()));
+}
+
 }  // namespace
 
 TDB& DB() {
@@ -84,6 +106,7 @@ void TDB::FormCreate() {
   FConfig = TPersistenceConfig::Load(FFolder);
   const std::shared_ptr<const TMapping> mapping = TMapping::Load(FFolder);
   CheckTables(*mapping, false);
+  RequireWritable(FConfig.DatabaseFile);
   Upgrade(*mapping);
   CheckTables(*mapping, true);
   FOption = Load<TOption>(1, false);

@@ -45,8 +45,8 @@ class TSqliteStatement {
   sqlite3_stmt* FStatement = nullptr;
 };
 
-// One connection to a database file that must exist already: a missing file is an error, never
-// an empty new database.
+// One connection to a database file that must exist already: a missing file (or a folder in its
+// place) is an error, never an empty new database.
 class TSqliteDatabase {
  public:
   enum class TOpenMode { omExisting, omCreate };
@@ -75,3 +75,6 @@ class TSqliteDatabase {
 
 // A name as SQL reads it: in double quotes, inner quotes doubled.
 QString QuoteIdentifier(const QString& AName);
+
+// The system's text for an errno value.
+QString SystemReason(int AErrno);
