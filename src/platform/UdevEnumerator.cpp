@@ -1,5 +1,6 @@
 #include "platform/UdevEnumerator.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QString>
@@ -151,8 +152,14 @@ std::vector<TWinDevice> TUdevEnumerator::Enumerate(TDeviceKind AKind) {
 TDeviceRecognition ReadDeviceRecognition(const QString& AIniFile) {
   TDeviceRecognition recognition;
   const QSettings settings(AIniFile, QSettings::IniFormat);
-  for (const QString& id : settings.value(QStringLiteral("NfcReader/UsbIds")).toStringList())
-    recognition.ReaderIds.push_back(ParseUsbId(id));
+  try {
+    for (const QString& id : settings.value(QStringLiteral("NfcReader/UsbIds")).toStringList())
+      recognition.ReaderIds.push_back(ParseUsbId(id));
+  } catch (const EConvertError& E) {
+    throw EConvertError(
+        QStringLiteral("The settings file \"%1\", [NfcReader] UsbIds: %2")
+            .arg(QDir::toNativeSeparators(QFileInfo(AIniFile).absoluteFilePath()), E.Message()));
+  }
   if (settings.contains(QStringLiteral("NfcReader/ProductTexts")))
     recognition.ReaderProductTexts =
         settings.value(QStringLiteral("NfcReader/ProductTexts")).toStringList();
