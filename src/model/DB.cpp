@@ -18,6 +18,7 @@
 #include "model/I18n.h"
 #include "model/I18nCommon.h"
 #include "model/Preference.h"
+#include "model/SessionCache.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ TDB::TDB(const QString& AFolder) : FFolder(QDir(AFolder).absolutePath()) {
 
 TDB::~TDB() {
   if (Current() == this) Current() = nullptr;
+  TSessionCache::Forget(FFolder);
 }
 
 void TDB::FormCreate() {

@@ -79,6 +79,16 @@ void TSqliteDatabase::Exec(const QString& ASql) {
   if (rc != SQLITE_OK) Raise(rc, ASql.section(QLatin1Char(' '), 0, 1));
 }
 
+bool TSqliteDatabase::FileMoved() const {
+  int moved = 1;
+  return sqlite3_file_control(FDb, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK ||
+         moved != 0;
+}
+
+bool TSqliteDatabase::Idle() const {
+  return sqlite3_get_autocommit(FDb) != 0;
+}
+
 std::int64_t TSqliteDatabase::LastInsertRowId() const {
   return sqlite3_last_insert_rowid(FDb);
 }

@@ -63,6 +63,10 @@ class TSqliteDatabase {
   int Changes() const;
 
   const QString& Path() const { return FPath; }
+  // The file the connection has open is no longer the one its name leads to (deleted, replaced).
+  bool FileMoved() const;
+  // No transaction is open.
+  bool Idle() const;
   sqlite3* Handle() const { return FDb; }
 
   // Raises the error of a result code for this file; AWhat says what was being done.

@@ -488,6 +488,38 @@ TEST_F(DBTest, TextInANumericColumnIsNamedAndNothingChanges) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM glucoses"), 1);
 }
 
+// Calls keep the parsed files and the connection between them, but never past a change.
+TEST_F(DBTest, EachCallSeesTheFilesAsTheyAreNow) {
+  TDB db(Folder());
+  auto device = AddUserWithDevice(db);
+  const QByteArray withOneUser = ReadFile("db.s3db");
+  EXPECT_EQ(db.LoadList<TUser>(false).size(), 1u);
+
+  // The database replaced by another file: the next call reads the new one.
+  TUser second;
+  second.SetFirstName("Bo");
+  db.UserUpdate(second);
+  EXPECT_EQ(db.LoadList<TUser>(false).size(), 2u);
+  QFile::remove(File("db.s3db"));
+  WriteFile("db.s3db", withOneUser);
+  EXPECT_EQ(db.LoadList<TUser>(false).size(), 1u);
+
+  // A mapping that names another table: the next call fails on it instead of using the old one.
+  const QByteArray mapping = ReadFile("db.mapping");
+  QByteArray renamed = mapping;
+  renamed.replace("\"users\"", "\"people\"");
+  ASSERT_NE(renamed, mapping);
+  WriteFile("db.mapping", renamed);
+  EXPECT_THROW(db.LoadList<TUser>(false), EDatabaseError);
+  WriteFile("db.mapping", mapping);
+  EXPECT_EQ(db.LoadList<TUser>(false).size(), 1u);
+
+  // The database gone: named as missing, never made anew and empty.
+  QFile::remove(File("db.s3db"));
+  EXPECT_THROW(db.LoadList<TUser>(false), EDatabaseError);
+  EXPECT_FALSE(QFile::exists(File("db.s3db")));
+}
+
 TEST_F(DBTest, AMissingDatabaseOrAFolderInItsPlaceIsNamedWithTheSystemsReason) {
   const QString database = QDir::toNativeSeparators(File("db.s3db"));
   const struct {
