@@ -177,6 +177,10 @@ TEST_F(SerialPortSessionTest, FaultsOfTheMeterLoseAndDuplicateNothing) {
     int Restarts;
     const char* Logged;
   };
+  // The first ten bytes of record 1, closed by AAh as if the rest were lost on the line.
+  TBytes cut = GlucoseRecords(3)[1];
+  cut.resize(10);
+  cut.push_back(0xAA);
   const TCase cases[] = {
       {"short frame",
        {K::fkShortFrame, 1, 10, 0ms, {}},
@@ -188,6 +192,11 @@ TEST_F(SerialPortSessionTest, FaultsOfTheMeterLoseAndDuplicateNothing) {
       // Record 1 holds 170: its value bytes 00 AAh end the first burst, and the line stays
       // quiet for less than the silence time.
       {"data byte AAh at the end of a burst", {K::fkPause, 1, 12, 30ms, {}}, 1000ms, 0, nullptr},
+      {"a cut frame right before the whole one, in the same burst",
+       {K::fkGarbage, 1, 0, 0ms, cut},
+       quick,
+       0,
+       "Record frame dropped: 11 bytes"},
       {"garbage before a record",
        {K::fkGarbage, 1, 0, 0ms, Bytes({0x01, 0x02, 0x03})},
        quick,

@@ -1,5 +1,7 @@
 #include "device/serial/CP210xComportSocket.h"
 
+#include <algorithm>
+
 #include "foundation/Format.h"
 #include "foundation/Log.h"
 #include "foundation/StringList.h"
@@ -120,9 +122,18 @@ void TCP210xComportSocket::WaitForMore() {
 void TCP210xComportSocket::DeliverWholeFrames() {
   while (FListen && Collecting() == 0 && FPending.size() > LengthOffset) {
     const std::size_t size = FPending[LengthOffset] + BytesBeforeLength;
-    if (size < MinFrameSize || FPending.size() < size || FPending[size - 1] != FrameEnd) return;
-    const TBytes frame(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(size));
-    FPending.erase(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(size));
+    if (size < MinFrameSize || FPending.size() < size) return;
+    auto end = FPending.begin() + static_cast<std::ptrdiff_t>(size);
+    // No frame end where the length byte put it: the length byte vouches for nothing, and the
+    // bytes go to the cutter up to their first frame end, so that a cut-off frame is never
+    // glued to the next one.
+    if (FPending[size - 1] != FrameEnd) {
+      end = std::find(FPending.begin(), FPending.end(), FrameEnd);
+      if (end == FPending.end()) return;
+      ++end;
+    }
+    const TBytes frame(FPending.begin(), end);
+    FPending.erase(FPending.begin(), end);
     FAwaitingFrame = false;
     Receive(frame);
   }

@@ -25,8 +25,8 @@ TK_DECLARE_EXCEPTION(EComPort, Exception);
 class TCP210xComportSocket final : public TCP210xSocket {
  public:
   static constexpr std::chrono::milliseconds DefaultSilence{3};
-  // Longer than any pause of a bridge, shorter than a meter waits for the host's answer.
-  static constexpr std::chrono::milliseconds FrameTimeout{250};
+  // Longer than any pause of a bridge, well shorter than a meter waits for the host's answer.
+  static constexpr std::chrono::milliseconds FrameTimeout{150};
 
   TCP210xComportSocket();
   ~TCP210xComportSocket() override;
