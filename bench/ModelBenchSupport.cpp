@@ -11,17 +11,19 @@
 #include "model/I18n.h"
 #include "model/Preference.h"
 
-TBenchReadings::TBenchReadings(int AFirst, int ACount) {
+TBenchReadings::TBenchReadings(int AFirst, int ACount, bool AWithOldest) {
   const TDateTime start = TDateTime::Encode(2015, 1, 1, 7, 0);
   TDatas datas;
-  datas.reserve(static_cast<std::size_t>(ACount));
-  for (int i = AFirst; i < AFirst + ACount; ++i) {
+  datas.reserve(static_cast<std::size_t>(ACount) + 1);
+  const auto add = [&datas](TDateTime ADate, int AIndex) {
     TStringList r;
-    r.SetString("Date", DateTimeToIsoStr(start.AddDays(i / 8.0)));
-    r.SetInteger("Value", 60 + (i * 37) % 300);
-    r.SetInteger("Event", (i % 3) * 16);
+    r.SetString("Date", DateTimeToIsoStr(ADate));
+    r.SetInteger("Value", 60 + (AIndex * 37) % 300);
+    r.SetInteger("Event", (AIndex % 3) * 16);
     datas.push_back(std::move(r));
-  }
+  };
+  if (AWithOldest) add(start.AddDays(-365), 0);
+  for (int i = AFirst; i < AFirst + ACount; ++i) add(start.AddDays(i / 8.0), i);
   Assign(std::move(datas));
 }
 

@@ -5,10 +5,11 @@
 
 #include "model/MeasurementList.h"
 
-// ACount readings, one every 3 hours from the AFirst-th on (from 2015-01-01 07:00).
+// ACount readings, one every 3 hours from the AFirst-th on (from 2015-01-01 07:00); with
+// AWithOldest, one more reading a year before all of them comes first.
 class TBenchReadings : public TMeasurementList {
  public:
-  TBenchReadings(int AFirst, int ACount);
+  TBenchReadings(int AFirst, int ACount, bool AWithOldest = false);
 
  protected:
   void Convert(const TBytesList&, int, TDatas&) override {}

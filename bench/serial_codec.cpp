@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "device/CP210xParser.h"
 #include "device/PacketConverter.h"
-#include "device/SimpleBuffer.h"
+#include "device/serial/CP210xParser.h"
+#include "device/serial/SimpleBuffer.h"
 #include "sim/SerialMeterFrames.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "device/CP210xComportSocket.h"
+#include "device/serial/CP210xComportSocket.h"
 #include "sim/SerialMeterFrames.h"
 #include "sim/SerialMeterSim.h"
 

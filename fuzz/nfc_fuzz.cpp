@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "device/KestrelPacketParser.h"
 #include "device/PacketConverter.h"
+#include "device/nfc/KestrelPacketParser.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "device/CP210xSocket.h"
 #include "device/PacketConverter.h"
+#include "device/serial/CP210xSocket.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "device/DeviceIDGenerator.h"
 
 #include <QUuid>
+#include <algorithm>
 
 #include "foundation/Exceptions.h"
 #include "foundation/Hex.h"
@@ -69,4 +70,14 @@ QString DeviceIDCodeToSerialNo(const QString& ADeviceIDCode) {
   } catch (const EConvertError&) {
     return {};
   }
+}
+
+bool IsWritableDeviceID(const QString& AID, const QString& AIDCode) {
+  const auto isHex = [](const QString& AText, qsizetype ADigits) {
+    return AText.size() == ADigits && std::all_of(AText.begin(), AText.end(), [](QChar AChar) {
+             return AChar.isDigit() || (AChar >= QLatin1Char('A') && AChar <= QLatin1Char('F')) ||
+                    (AChar >= QLatin1Char('a') && AChar <= QLatin1Char('f'));
+           });
+  };
+  return isHex(AID, 6) && isHex(AIDCode, 32);
 }

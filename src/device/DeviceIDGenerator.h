@@ -13,6 +13,9 @@ class TDeviceIDGenerator {
   static bool Get(int AKind, TOvoModel AModel, QString& AID, QString& AIDCode);
 };
 
+// True for an identifier of 6 hex digits with a code of 32: the only kind a meter is given.
+bool IsWritableDeviceID(const QString& AID, const QString& AIDCode);
+
 // The serial number hidden in an identifier of an NFC meter ("0B0C0E" followed by 24 hex digits
 // of 12 characters); empty for any other identifier.
 QString DeviceIDCodeToSerialNo(const QString& ADeviceIDCode);

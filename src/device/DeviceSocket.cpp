@@ -1,10 +1,10 @@
 #include "device/DeviceSocket.h"
 
-#include "device/CP210xComportSocket.h"
-#include "device/KestrelDll.h"
-#include "device/KestrelSocket.h"
-#include "device/KestrelThread.h"
 #include "device/PacketConverter.h"
+#include "device/nfc/KestrelDll.h"
+#include "device/nfc/KestrelSocket.h"
+#include "device/nfc/KestrelThread.h"
+#include "device/serial/CP210xComportSocket.h"
 #include "foundation/Log.h"
 #include "foundation/UiDispatcher.h"
 #include "platform/UdevEnumerator.h"
@@ -94,7 +94,11 @@ void TDeviceSocket::Init(bool ANfcRwBeep) {
   FKestrelInfos.SetBool(Key::Beep, ANfcRwBeep);
   FDevices.ClearAndSearch({TDeviceKind::dkPorts, TDeviceKind::dkUSB});
   if (ReaderPresent() && ConnectKestrel()) return;
-  if (BridgePresent()) ConnectComport();
+  if (BridgePresent())
+    ConnectComport();
+  else if (!FSocket)
+    // A reader whose library or port failed is no link the program can use.
+    FConnectedDrv = TDvcChipset::dcNone;
 }
 
 void TDeviceSocket::Sleep() {
@@ -129,6 +133,16 @@ bool TDeviceSocket::IDAssigned() const {
   if (MeterModels().Contains(model)) return !IDCode().endsWith(MeterFactoryIDCode);
   if (HbA1cModels().Contains(model)) return IDCode() != HbA1cFactoryIDCode;
   return false;
+}
+
+std::function<void(const TBytes&)> TDeviceSocket::GetOnSndData() const {
+  const std::lock_guard lock(FSndDataLock);
+  return FOnSndData;
+}
+
+void TDeviceSocket::SetOnSndData(std::function<void(const TBytes&)> AValue) {
+  const std::lock_guard lock(FSndDataLock);
+  FOnSndData = std::move(AValue);
 }
 
 void TDeviceSocket::SetOnDeviceIDReq(TProcDeviceIDReq AValue) {
@@ -190,8 +204,9 @@ bool TDeviceSocket::ConnectKestrel() {
 
 void TDeviceSocket::ConnectComport() {
   UseSocket(TLink::lkComport);
-  FSocket->Connect(&FComportInfos);
+  // The cable's transport exists from here on, even when its port does not open below.
   FConnectedDrv = TDvcChipset::dcCP210x;
+  FSocket->Connect(&FComportInfos);
 }
 
 void TDeviceSocket::UseSocket(TLink ALink) {
@@ -216,7 +231,8 @@ void TDeviceSocket::BindSocket(ISocket& ASocket) {
     if (const auto callback = FOnRcvData) callback(ABytes);
   });
   ASocket.SetOnSndData([this](TPacketScenario, const TBytes& ABytes) {
-    if (const auto callback = FOnSndData) callback(ABytes);
+    const std::lock_guard lock(FSndDataLock);
+    if (FOnSndData) FOnSndData(ABytes);
   });
   ASocket.SetOnSendingID([this] {
     // The identity is cached for the NFC worker, which asks for an identifier by the model.

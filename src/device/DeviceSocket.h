@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "device/DeviceTypes.h"
 #include "device/OvoModel.h"
@@ -58,10 +59,13 @@ struct TDeviceDiscovery {
 // and go, connects the transport of the present link, relays its exchange to the main view
 // model, converts a finished download before relaying its end, and answers what meter is
 // connected. A registered service; everything runs on the UI thread except the identifier and
-// date requests, which the NFC transport calls on its worker.
+// date requests and the packet-sent relay, which the NFC transport calls on its worker.
 //
 // Drv names the link of the transport that is connected, or, while none is, the link that is
-// present and will be connected next. A link that comes or goes ends only its own transport.
+// present and will be connected next; once a connect has made no transport, it names none. A
+// link that comes or goes ends only its own transport: pulling the cable must not break off a
+// download on the reader, and a link's name leaves the list whenever it goes, so that its
+// return is always reported.
 class TDeviceSocket : public TObject {
  public:
   static constexpr char CP210xName[] = "CP210x";
@@ -116,8 +120,10 @@ class TDeviceSocket : public TObject {
   void SetOnConvertProgress(TProcProgress AValue) { FOnPacketBufferProgress = std::move(AValue); }
   TProcError GetOnError() const { return FOnError; }
   void SetOnError(TProcError AValue) { FOnError = std::move(AValue); }
-  std::function<void(const TBytes&)> GetOnSndData() const { return FOnSndData; }
-  void SetOnSndData(std::function<void(const TBytes&)> AValue) { FOnSndData = std::move(AValue); }
+  // The NFC worker relays every frame it sends through this one: once cleared, the old handler
+  // is never called again, and a handler must only compute or log.
+  std::function<void(const TBytes&)> GetOnSndData() const;
+  void SetOnSndData(std::function<void(const TBytes&)> AValue);
   std::function<void(const TBytes&)> GetOnRcvData() const { return FOnRcvData; }
   void SetOnRcvData(std::function<void(const TBytes&)> AValue) { FOnRcvData = std::move(AValue); }
   // The two requests go to the transport as they are (the NFC worker calls them), so setting
@@ -174,6 +180,8 @@ class TDeviceSocket : public TObject {
   TProcDateTimeReq FSocketOnDateTimeReq;
   TProcError FOnError;
   TProcProgress FOnPacketBufferProgress;
+  // Guards FOnSndData, which the NFC worker reads while the UI thread may set it.
+  mutable std::mutex FSndDataLock;
   std::function<void(const TBytes&)> FOnSndData;
   std::function<void(const TBytes&)> FOnRcvData;
   TProcScenario FOnScenarioReq;

@@ -44,6 +44,7 @@ bool SlotEmpty(const TBytes& AReply, std::size_t APosition) {
 void LogSlotError(const EMeasureDate& AError, const TBytes& AReply, std::size_t AIndex,
                   std::size_t ALast, std::size_t ASlot, std::size_t ASlotCount,
                   std::size_t APosition, std::size_t ABlocks) {
+  if (!Log().Enabled()) return;
   Log().Error(QStringLiteral("LoadFromBytes.Exception"));
   Log().Error(AError.Message());
   Log().Error(QStringLiteral("ABytes[%d/%d], LBlockDataCnt[%d, %d], IdxMeasure%d, BlockCnt: %d"),
@@ -91,9 +92,8 @@ void TCP210xRecordList<TRecord>::Convert(const TBytesList& ABytes, int, TDatas& 
       WriteReading(record, reading);
       append.Add(date, std::move(reading), AInto);
     } catch (const EMeasureDate& E) {
-      Log().Error(Format(QStringLiteral("Record %d of %d is left out: %s"),
-                         {count - done + 1, count, E.Message()}),
-                  packet);
+      Log().Error(QStringLiteral("Record %d of %d is left out: %s"),
+                  {count - done + 1, count, E.Message()}, packet);
     }
     Progress(false, static_cast<std::int64_t>(done));
   }

@@ -61,10 +61,14 @@ class ILog {
   virtual void Error(const TObject* Sender, const QString& AMsg, const TBytes& AData) = 0;
   virtual void Error(const TObject* Sender, const QString& AFmt, TFormatArgs AArgs,
                      const TBytes& AData) = 0;
+
+  // False while nothing is written: a caller may skip building a costly line.
+  virtual bool Enabled() const { return true; }
 };
 
 // Implements the formatting overloads once: each formats, then calls its plain twin. A format
-// that does not match its arguments raises before anything is written.
+// that does not match its arguments raises before anything is written; while the log is off,
+// nothing is formatted.
 class TLog : public ILog {
  public:
   using ILog::Error;
@@ -73,21 +77,32 @@ class TLog : public ILog {
   using ILog::Snd;
 
   void Snd(const QString& AFmt, TFormatArgs AArgs, const TBytes& AData) final {
+    if (!Enabled()) return;
     Snd(Format(AFmt, AArgs), AData);
   }
   void Rcv(const QString& AFmt, TFormatArgs AArgs, const TBytes& AData) final {
+    if (!Enabled()) return;
     Rcv(Format(AFmt, AArgs), AData);
   }
-  void Msg(const QString& AFmt, TFormatArgs AArgs) final { Msg(Format(AFmt, AArgs)); }
+  void Msg(const QString& AFmt, TFormatArgs AArgs) final {
+    if (!Enabled()) return;
+    Msg(Format(AFmt, AArgs));
+  }
   void Msg(TLogCondition AErCondition, const QString& AFmt, TFormatArgs AArgs) final {
+    if (!Enabled()) return;
     Msg(AErCondition, Format(AFmt, AArgs));
   }
-  void Error(const QString& AFmt, TFormatArgs AArgs) final { Error(Format(AFmt, AArgs)); }
+  void Error(const QString& AFmt, TFormatArgs AArgs) final {
+    if (!Enabled()) return;
+    Error(Format(AFmt, AArgs));
+  }
   void Error(const QString& AFmt, TFormatArgs AArgs, const TBytes& AData) final {
+    if (!Enabled()) return;
     Error(Format(AFmt, AArgs), AData);
   }
   void Error(const TObject* Sender, const QString& AFmt, TFormatArgs AArgs,
              const TBytes& AData) final {
+    if (!Enabled()) return;
     Error(Sender, Format(AFmt, AArgs), AData);
   }
 };

@@ -22,6 +22,7 @@ void TLogSink::Exit(const QString& AValue) {
 
 void TLogSink::Packet(const char* ADirection, TLogKind AKind, const QString* ATag,
                       const TBytes& AData) {
+  if (!Enabled()) return;
   const QString direction = QLatin1String(ADirection);
   const QString text =
       ATag ? Format(QStringLiteral("[%s.%s]%s"), {direction, *ATag, BytesToHex(AData)})
@@ -47,6 +48,7 @@ void TLogSink::Snd(TLogCondition ACondition, const QString& ATag, const TBytes& 
 
 void TLogSink::Snd(TLogCondition ACondition, const QString& AFmt, TFormatArgs AArgs,
                    const TBytes& AData) {
+  if (!Enabled()) return;
   Snd(ACondition, Format(AFmt, AArgs), AData);
 }
 
@@ -68,6 +70,7 @@ void TLogSink::Rcv(TLogCondition ACondition, const QString& ATag, const TBytes& 
 
 void TLogSink::Rcv(TLogCondition ACondition, const QString& AFmt, TFormatArgs AArgs,
                    const TBytes& AData) {
+  if (!Enabled()) return;
   Rcv(ACondition, Format(AFmt, AArgs), AData);
 }
 
@@ -84,6 +87,7 @@ void TLogSink::Msg(const QString& ATag, const TBytes& AData) {
 }
 
 void TLogSink::Msg(const QString& AFmt, TFormatArgs AArgs, const TBytes& AData) {
+  if (!Enabled()) return;
   Msg(Format(AFmt, AArgs), AData);
 }
 
@@ -105,6 +109,7 @@ void TLogSink::Error(const TObject* Sender, const QString& AMsg) {
 }
 
 void TLogSink::Error(const TObject* Sender, const QString& AFmt, TFormatArgs AArgs) {
+  if (!Enabled()) return;
   Error(Sender, Format(AFmt, AArgs));
 }
 

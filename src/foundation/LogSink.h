@@ -76,6 +76,7 @@ class TLogFile : public TLogSink {
   bool Open(const QString& AFileName);
   void Close();
   bool Active() const;
+  bool Enabled() const override { return Active(); }
   void Clear() override;
 
  protected:

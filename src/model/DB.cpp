@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <optional>
 
@@ -17,6 +18,7 @@
 #include "model/I18n.h"
 #include "model/I18nCommon.h"
 #include "model/Preference.h"
+#include "model/SessionCache.h"
 
 namespace {
 
@@ -62,6 +64,27 @@ QString DayText(TDateTime ADate) {
   return DateTimeToIsoStr(ADate).left(10);
 }
 
+// A database that cannot be written would fail at the first reading a download stores. SQLite
+// writes the file and, beside it, its journal: both must be possible, or the program does not
+// start on it.
+void RequireWritable(const QString& AFile) {
+  const auto fail = [&AFile](const QString& AWhat) {
+    throw EDatabaseError(
+        QStringLiteral("Database file \"%1\" %2: nothing could be stored, so the program does "
+                       "not start")
+            .arg(FileLabel(AFile), AWhat));
+  };
+  QFile file(AFile);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
+    fail(QStringLiteral("is read-only (%1)").arg(file.errorString()));
+  file.close();
+  const QString folder = QFileInfo(AFile).absolutePath();
+  QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".tk-write-probe-XXXXXX")));
+  if (!probe.open())
+    fail(QStringLiteral("cannot be written, as its folder \"%1\" is read-only (%2)")
+             .arg(FileLabel(folder), probe.errorString()));
+}
+
 }  // namespace
 
 TDB& DB() {
@@ -77,6 +100,7 @@ TDB::TDB(const QString& AFolder) : FFolder(QDir(AFolder).absolutePath()) {
 
 TDB::~TDB() {
   if (Current() == this) Current() = nullptr;
+  TSessionCache::Forget(FFolder);
 }
 
 void TDB::FormCreate() {
@@ -84,6 +108,7 @@ void TDB::FormCreate() {
   FConfig = TPersistenceConfig::Load(FFolder);
   const std::shared_ptr<const TMapping> mapping = TMapping::Load(FFolder);
   CheckTables(*mapping, false);
+  RequireWritable(FConfig.DatabaseFile);
   Upgrade(*mapping);
   CheckTables(*mapping, true);
   FOption = Load<TOption>(1, false);
@@ -227,8 +252,27 @@ int TDB::LastestIdxFromGlucosePacket(const TDevice* ADevice,
 
 namespace {
 
+// The days the download's dated readings fall on, as runs of consecutive days: the first day
+// and the day after the last.
+std::vector<std::pair<TDateTime, TDateTime>> DayRuns(const std::vector<TDateTime>& ADates) {
+  std::vector<double> days;
+  days.reserve(ADates.size());
+  for (const TDateTime date : ADates) days.push_back(date.DateOf().Value());
+  std::sort(days.begin(), days.end());
+  days.erase(std::unique(days.begin(), days.end()), days.end());
+  std::vector<std::pair<TDateTime, TDateTime>> runs;
+  for (const double day : days) {
+    if (!runs.empty() && runs.back().second.Value() == day)
+      runs.back().second = TDateTime(day + 1);
+    else
+      runs.emplace_back(TDateTime(day), TDateTime(day + 1));
+  }
+  return runs;
+}
+
 // The indexes of the download's readings that the device does not hold yet: the multiset of
-// the download less the multiset of the device's stored readings over the download's days.
+// the download less the multiset of the device's stored readings of the download's days. Only
+// those days are read, so one old reading in a download never pulls in the device's history.
 std::vector<int> NewReadings(TSession& ASession, const TDevice& ADevice,
                              const IMeasurementList& APackets) {
   const TClassMap& map = ASession.Mapping().Of(TGlucose::Info());
@@ -240,17 +284,15 @@ std::vector<int> NewReadings(TSession& ASession, const TDevice& ADevice,
                                   QuoteIdentifier(map.Table), column("DeviceID"));
   const int c = APackets.GetCount();
   const QString dateKey = QStringLiteral("Date");
-  std::optional<TDateTime> first, last;
+  std::vector<TDateTime> dates;
   QStringList undated;
   for (int i = 0; i < c; ++i) {
     const QString text = APackets.GetDatas(i).GetString(dateKey);
     TDateTime date;
-    if (!TryIsoStrToDateTime(text, date)) {
+    if (TryIsoStrToDateTime(text, date))
+      dates.push_back(date);
+    else
       undated << text;
-      continue;
-    }
-    if (!first || date < *first) first = date;
-    if (!last || date > *last) last = date;
   }
   QHash<QString, int> held;
   const auto collect = [&](TSqliteStatement& AStatement) {
@@ -261,12 +303,12 @@ std::vector<int> NewReadings(TSession& ASession, const TDevice& ADevice,
   };
   // Stored date texts begin "YYYY-MM-DD" whatever their time separators, so a day range of the
   // texts holds every stored reading of those days.
-  if (first) {
-    TSqliteStatement range(ASession.Database(),
-                           select + QStringLiteral("%1 >= ?2 AND %1 < ?3").arg(column("Date")));
-    range.Bind(1, static_cast<std::int64_t>(ADevice.ID()));
-    range.Bind(2, DayText(*first));
-    range.Bind(3, DayText(last->DateOf().AddDays(1)));
+  TSqliteStatement range(ASession.Database(),
+                         select + QStringLiteral("%1 >= ?2 AND %1 < ?3").arg(column("Date")));
+  range.Bind(1, static_cast<std::int64_t>(ADevice.ID()));
+  for (const auto& [from, to] : DayRuns(dates)) {
+    range.Bind(2, DayText(from));
+    range.Bind(3, DayText(to));
     collect(range);
   }
   undated.removeDuplicates();

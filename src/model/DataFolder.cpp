@@ -34,11 +34,22 @@ namespace {
 void CopyWhole(const QString& ASource, const QString& ATarget) {
   const QString temp = ATarget + QStringLiteral(".new");
   QFile::remove(temp);
-  if (!QFile::copy(ASource, temp) || !QFile::rename(temp, ATarget)) {
-    QFile::remove(temp);
-    throw Exception(QStringLiteral("The file \"%1\" cannot be laid into the data folder")
-                        .arg(QDir::toNativeSeparators(ATarget)));
-  }
+  QFile source(ASource);
+  QFile target(temp);
+  QString reason;
+  if (!source.open(QIODevice::ReadOnly))
+    reason = source.errorString();
+  else if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    reason = target.errorString();
+  else if (target.write(source.readAll()) != source.size() || !target.flush())
+    reason = target.errorString();
+  target.close();
+  // rename does not replace: a file that appeared meanwhile is never overwritten.
+  if (reason.isEmpty() && !target.rename(ATarget)) reason = target.errorString();
+  if (reason.isEmpty()) return;
+  QFile::remove(temp);
+  throw Exception(QStringLiteral("The file \"%1\" cannot be laid into the data folder: %2")
+                      .arg(QDir::toNativeSeparators(ATarget), reason));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -35,11 +36,24 @@ QString TCatalogue::LanguageCode(int ALanguage) {
 }
 
 TCatalogue TCatalogue::Load(const QString& APath) {
+  const QString name = QDir::toNativeSeparators(APath);
+  const auto fail = [&name](const QString& AWhat) {
+    throw ECatalogueError(QStringLiteral("Translation catalogue \"%1\" %2").arg(name, AWhat));
+  };
   QFile file(APath);
   if (!file.open(QIODevice::ReadOnly))
-    throw ECatalogueError(QStringLiteral("Translation catalogue \"%1\" cannot be read: %2")
-                              .arg(QDir::toNativeSeparators(APath), file.errorString()));
-  return Parse(QString::fromUtf8(file.readAll()), QDir::toNativeSeparators(APath));
+    fail(QStringLiteral("cannot be read: %1").arg(file.errorString()));
+  const QByteArray bytes = file.readAll();
+  // The catalogue is written whole, each line ended: a file cut short while it was copied ends
+  // inside a line, and would otherwise leave the program silently untranslated.
+  if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+    fail(QStringLiteral("is cut short: its last line has no end"));
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const QString text = decoder(bytes);
+  if (decoder.hasError()) fail(QStringLiteral("is not UTF-8 text"));
+  TCatalogue catalogue = Parse(text, name);
+  if (catalogue.FSections.isEmpty()) fail(QStringLiteral("holds no translations"));
+  return catalogue;
 }
 
 TCatalogue TCatalogue::Parse(const QString& AText, const QString& AFileName) {

@@ -28,7 +28,8 @@ class TCatalogue {
   using TTexts = std::array<QString, LanguageCount>;
 
   TCatalogue() = default;
-  // Raises ECatalogueError naming the file and line for a file that cannot be read or parsed.
+  // Raises ECatalogueError naming the file (and the line, for a line that does not parse) for a
+  // file that cannot be read, is empty, is cut short inside a line or is not UTF-8.
   static TCatalogue Load(const QString& APath);
   static TCatalogue Parse(const QString& AText, const QString& AFileName);
 

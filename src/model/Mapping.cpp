@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "model/DBRecords.h"
+#include "model/SessionCache.h"
 
 namespace {
 
@@ -176,25 +177,29 @@ std::shared_ptr<const TMapping> TMapping::Load(const QString& AFolder) {
   return mapping;
 }
 
-TSession::TSession(const QString& AFolder)
-    : FConfig(TPersistenceConfig::Load(AFolder)), FMapping(TMapping::Load(AFolder)) {
-  FDatabase = std::make_unique<TSqliteDatabase>(FConfig.DatabaseFile, FConfig.BusyTimeoutMs);
+TSession::TSession(const QString& AFolder) : FFolder(AFolder) {
+  TSessionParts parts = TSessionCache::Take(AFolder);
+  FConfig = std::move(parts.Config);
+  FMapping = std::move(parts.Mapping);
+  FDatabase = std::move(parts.Database);
   FDatabase->Exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 TSession::~TSession() {
-  if (FCommitted) return;
-  FWrites.clear();
-  FStatements.clear();
-  sqlite3_exec(FDatabase->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-  for (auto it = FUndo.rbegin(); it != FUndo.rend(); ++it) {
-    if (it->Other) {
-      it->Other();
-    } else {
-      it->Object->SetID(it->Id);
-      it->Object->SetObjStatus(it->Status);
+  if (!FCommitted) {
+    FWrites.clear();
+    FStatements.clear();
+    sqlite3_exec(FDatabase->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    for (auto it = FUndo.rbegin(); it != FUndo.rend(); ++it) {
+      if (it->Other) {
+        it->Other();
+      } else {
+        it->Object->SetID(it->Id);
+        it->Object->SetObjStatus(it->Status);
+      }
     }
   }
+  if (FDatabase->Idle()) TSessionCache::GiveBack(FFolder, std::move(FDatabase));
 }
 
 void TSession::Commit() {

@@ -69,6 +69,7 @@ const std::vector<const TClassInfo*>& ModelClasses();
 // One session: a connection with one transaction. The owner commits at the end of its work;
 // a session destroyed without a commit rolls the transaction back and restores the keys and
 // marks it gave records in memory, so a failed operation leaves neither file nor objects changed.
+// The connection and the parsed files come from the folder's session cache and go back to it.
 class TSession {
  public:
   explicit TSession(const QString& AFolder);
@@ -136,6 +137,7 @@ class TSession {
   TSqliteStatement& Statement(const TClassMap& AMap, TWrite AKind);
   void Track(TDBModel& AObject);
 
+  QString FFolder;
   TPersistenceConfig FConfig;
   std::shared_ptr<const TMapping> FMapping;
   std::unique_ptr<TSqliteDatabase> FDatabase;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include "model/Sqlite.h"
 
@@ -44,20 +43,24 @@ const QStringList& SchemaStatements() {
 
 void CreateDatabase(const QString& APath) {
   const QString temp = APath + QStringLiteral(".new");
+  const auto fail = [&](const QString& AReason) {
+    QFile::remove(temp);
+    throw EDatabaseError(QStringLiteral("Database file \"%1\" cannot be created: %2")
+                             .arg(QDir::toNativeSeparators(APath), AReason));
+  };
   QFile::remove(temp);
+  // Made here rather than by SQLite, so that a folder that refuses it is named with the reason.
+  QFile file(temp);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) fail(file.errorString());
+  file.close();
   try {
-    TSqliteDatabase db(temp, 1000, TSqliteDatabase::TOpenMode::omCreate);
+    TSqliteDatabase db(temp, 1000);
     db.Exec(QStringLiteral("BEGIN"));
     for (const QString& statement : SchemaStatements()) db.Exec(statement);
     db.Exec(QStringLiteral("COMMIT"));
-  } catch (...) {
-    QFile::remove(temp);
-    throw;
+  } catch (const EDatabaseError& E) {
+    fail(E.Message());
   }
   // rename does not replace: a database that appeared meanwhile is never overwritten.
-  if (!QFile::rename(temp, APath)) {
-    QFile::remove(temp);
-    throw EDatabaseError(QStringLiteral("Database file \"%1\" cannot be created")
-                             .arg(QDir::toNativeSeparators(APath)));
-  }
+  if (!file.rename(APath)) fail(file.errorString());
 }

@@ -1,8 +1,12 @@
 #include "model/Sqlite.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -10,7 +14,23 @@ QString FileLabel(const QString& APath) {
   return QDir::toNativeSeparators(APath);
 }
 
+// A missing file would be made anew and empty by SQLite; a folder in its place would read as
+// missing. Either is named with the system's reason.
+void RequireFile(const QString& APath) {
+  struct stat info {};
+  const int error = ::stat(QFile::encodeName(APath).constData(), &info) != 0 ? errno
+                    : S_ISDIR(info.st_mode)                                  ? EISDIR
+                                                                             : 0;
+  if (error != 0)
+    throw EDatabaseError(QStringLiteral("Database file \"%1\" cannot be opened: %2")
+                             .arg(FileLabel(APath), SystemReason(error)));
+}
+
 }  // namespace
+
+QString SystemReason(int AErrno) {
+  return QString::fromLocal8Bit(std::strerror(AErrno));
+}
 
 QString QuoteIdentifier(const QString& AName) {
   QString quoted = AName;
@@ -20,9 +40,7 @@ QString QuoteIdentifier(const QString& AName) {
 
 TSqliteDatabase::TSqliteDatabase(const QString& APath, int ABusyTimeoutMs, TOpenMode AMode)
     : FPath(APath) {
-  if (AMode == TOpenMode::omExisting && !QFileInfo(APath).isFile())
-    throw EDatabaseError(
-        QStringLiteral("Database file \"%1\" does not exist").arg(FileLabel(APath)));
+  if (AMode == TOpenMode::omExisting) RequireFile(APath);
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (AMode == TOpenMode::omCreate) flags |= SQLITE_OPEN_CREATE;
   const int rc = sqlite3_open_v2(QFile::encodeName(APath).constData(), &FDb, flags, nullptr);
@@ -59,6 +77,16 @@ void TSqliteDatabase::Raise(int ACode, const QString& AWhat) const {
 void TSqliteDatabase::Exec(const QString& ASql) {
   const int rc = sqlite3_exec(FDb, ASql.toUtf8().constData(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) Raise(rc, ASql.section(QLatin1Char(' '), 0, 1));
+}
+
+bool TSqliteDatabase::FileMoved() const {
+  int moved = 1;
+  return sqlite3_file_control(FDb, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK ||
+         moved != 0;
+}
+
+bool TSqliteDatabase::Idle() const {
+  return sqlite3_get_autocommit(FDb) != 0;
 }
 
 std::int64_t TSqliteDatabase::LastInsertRowId() const {

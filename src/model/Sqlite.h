@@ -45,8 +45,8 @@ class TSqliteStatement {
   sqlite3_stmt* FStatement = nullptr;
 };
 
-// One connection to a database file that must exist already: a missing file is an error, never
-// an empty new database.
+// One connection to a database file that must exist already: a missing file (or a folder in its
+// place) is an error, never an empty new database.
 class TSqliteDatabase {
  public:
   enum class TOpenMode { omExisting, omCreate };
@@ -63,6 +63,10 @@ class TSqliteDatabase {
   int Changes() const;
 
   const QString& Path() const { return FPath; }
+  // The file the connection has open is no longer the one its name leads to (deleted, replaced).
+  bool FileMoved() const;
+  // No transaction is open.
+  bool Idle() const;
   sqlite3* Handle() const { return FDb; }
 
   // Raises the error of a result code for this file; AWhat says what was being done.
@@ -75,3 +79,6 @@ class TSqliteDatabase {
 
 // A name as SQL reads it: in double quotes, inner quotes doubled.
 QString QuoteIdentifier(const QString& AName);
+
+// The system's text for an errno value.
+QString SystemReason(int AErrno);

@@ -1,14 +1,17 @@
 #include "platform/UdevEnumerator.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QString>
 #include <algorithm>
-#include <cerrno>
+#include <climits>
+#include <cstring>
 
 #include "foundation/Exceptions.h"
-
-#include "platform/OSError.h"
 
 namespace {
 
@@ -98,6 +101,55 @@ void ReadUsbDevice(udev_device* AUsbDevice, const TDeviceRecognition& ARecogniti
   ARecord.DeviceDesc = describedAsReader ? ReaderDeviceDesc : product;
 }
 
+// The sysfs folder that links to every device of a kind, and whether one of its entries can be
+// of that kind. udev's own enumeration resolves every link of a subsystem component by
+// component, dozens of file opens each, and the ttys are mostly consoles and virtual
+// terminals: the search at start-up opened thousands of files for a handful of devices. Here a
+// link is read once and only the entries that may be ports or USB devices go to udev.
+struct TSysfsListing {
+  const char* Folder;
+  bool (*Candidate)(const char* AName, const QByteArray& ALinkTarget);
+};
+
+TSysfsListing ListingOf(TDeviceKind AKind) {
+  switch (AKind) {
+    case TDeviceKind::dkPorts:
+      // Consoles, virtual terminals and pseudo-terminals belong to no device.
+      return {"/sys/class/tty", [](const char*, const QByteArray& ATarget) {
+                return !ATarget.contains("/devices/virtual/");
+              }};
+    case TDeviceKind::dkUSB:
+      // Interfaces ("1-1:1.0") are parts of a USB device, not devices of their own.
+      return {"/sys/bus/usb/devices",
+              [](const char* AName, const QByteArray&) { return !std::strchr(AName, ':'); }};
+    case TDeviceKind::dkNone:
+      break;
+  }
+  return {nullptr, nullptr};
+}
+
+// In the order of the devices' own paths, as udev lists them.
+std::vector<QByteArray> CandidateSysPaths(TDeviceKind AKind) {
+  const TSysfsListing listing = ListingOf(AKind);
+  std::vector<std::pair<QByteArray, QByteArray>> found;  // link target, link
+  DIR* folder = listing.Folder ? opendir(listing.Folder) : nullptr;
+  if (!folder) return {};
+  while (const dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] == '.') continue;
+    const QByteArray path = QByteArray(listing.Folder) + '/' + entry->d_name;
+    char target[PATH_MAX];
+    const ssize_t size = readlink(path.constData(), target, sizeof target);
+    if (size <= 0) continue;
+    const QByteArray linked(target, size);
+    if (listing.Candidate(entry->d_name, linked)) found.emplace_back(linked, path);
+  }
+  closedir(folder);
+  std::sort(found.begin(), found.end());
+  std::vector<QByteArray> paths;
+  for (auto& [linked, path] : found) paths.push_back(std::move(path));
+  return paths;
+}
+
 }  // namespace
 
 TUdevMatch UdevMatchOf(TDeviceKind AKind) {
@@ -129,17 +181,9 @@ TUdevEnumerator::TUdevEnumerator(TDeviceRecognition ARecognition)
 
 std::vector<TWinDevice> TUdevEnumerator::Enumerate(TDeviceKind AKind) {
   std::vector<TWinDevice> devices;
-  const TUdevMatch match = UdevMatchOf(AKind);
-  if (!match.Subsystem) return devices;
-  TUdevEnumerate enumerate(udev_enumerate_new(FUdev.get()));
-  if (!enumerate) RaiseLastOSError(errno ? errno : ENOMEM);
-  int result = udev_enumerate_add_match_subsystem(enumerate.get(), match.Subsystem);
-  if (result >= 0) result = udev_enumerate_scan_devices(enumerate.get());
-  if (result < 0) RaiseLastOSError(-result);
-  udev_list_entry* entry;
-  udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get())) {
-    // A device that went away since the scan is no longer present.
-    TUdevDevice device(udev_device_new_from_syspath(FUdev.get(), udev_list_entry_get_name(entry)));
+  for (const QByteArray& path : CandidateSysPaths(AKind)) {
+    // A device that went away since its folder was listed is no longer present.
+    TUdevDevice device(udev_device_new_from_syspath(FUdev.get(), path.constData()));
     if (!device) continue;
     TWinDevice record = ReadUdevDevice(device.get(), FRecognition);
     if (record.Kind == AKind) devices.push_back(std::move(record));
@@ -151,8 +195,14 @@ std::vector<TWinDevice> TUdevEnumerator::Enumerate(TDeviceKind AKind) {
 TDeviceRecognition ReadDeviceRecognition(const QString& AIniFile) {
   TDeviceRecognition recognition;
   const QSettings settings(AIniFile, QSettings::IniFormat);
-  for (const QString& id : settings.value(QStringLiteral("NfcReader/UsbIds")).toStringList())
-    recognition.ReaderIds.push_back(ParseUsbId(id));
+  try {
+    for (const QString& id : settings.value(QStringLiteral("NfcReader/UsbIds")).toStringList())
+      recognition.ReaderIds.push_back(ParseUsbId(id));
+  } catch (const EConvertError& E) {
+    throw EConvertError(
+        QStringLiteral("The settings file \"%1\", [NfcReader] UsbIds: %2")
+            .arg(QDir::toNativeSeparators(QFileInfo(AIniFile).absoluteFilePath()), E.Message()));
+  }
   if (settings.contains(QStringLiteral("NfcReader/ProductTexts")))
     recognition.ReaderProductTexts =
         settings.value(QStringLiteral("NfcReader/ProductTexts")).toStringList();

@@ -25,7 +25,7 @@ struct TDeviceRecognition {
 // The recognition the settings file AIniFile asks for; what it leaves out keeps its default.
 //   [NfcReader] UsbIds=VVVV:PPPP, ... (hex)   ProductTexts=text, ...
 //   [SerialMeter] Ports=/dev/..., ...
-// Raises EConvertError on an identifier that is not VVVV:PPPP.
+// Raises EConvertError, naming the file and the key, on an identifier that is not VVVV:PPPP.
 TDeviceRecognition ReadDeviceRecognition(const QString& AIniFile);
 
 // The record of a udev device, of kind dkNone when it is neither a port nor a USB device.

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "device/CP210xComportSocket.h"
 #include "device/DeviceSocket.h"
 #include "device/DeviceTestSupport.h"
 #include "device/FakeSocket.h"
 #include "device/KestrelTestSupport.h"
+#include "device/serial/CP210xComportSocket.h"
 #include "sim/SerialMeterFrames.h"
 #include "sim/SerialMeterSim.h"
 
@@ -148,6 +148,25 @@ TEST_F(DeviceSocketTest, AReaderThatCannotBeUsedLeavesTheCable) {
   ASSERT_TRUE(Comport());
   EXPECT_EQ(Socket->Drv(), dcCP210x);
   EXPECT_TRUE(Log.Contains("The reader's port did not open"));
+}
+
+TEST_F(DeviceSocketTest, AReaderWithoutItsLibraryIsNoLink) {
+  Devices->Plug(FakeReader());
+  Create();
+  Socket->FindDevices();
+  EXPECT_EQ(Socket->Drv(), dcFelica);
+  Factory->KestrelFails = [] { throw EKestrelDllLoadFailed("libDualCardDll.so is missing"); };
+  Socket->Init(false);
+  EXPECT_FALSE(Kestrel());
+  EXPECT_EQ(Socket->Drv(), dcNone);
+  EXPECT_FALSE(Socket->Enabled());
+
+  // A cable plugged in afterwards is the link.
+  Devices->Plug(FakeBridge());
+  EXPECT_EQ(Socket->Drv(), dcCP210x);
+  Socket->Init(false);
+  ASSERT_TRUE(Comport());
+  EXPECT_EQ(Socket->Drv(), dcCP210x);
 }
 
 TEST_F(DeviceSocketTest, ADownloadIsConvertedBeforeItsEndIsRelayed) {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <memory>
 
-#include "device/CP210xSocket.h"
+#include "device/serial/CP210xSocket.h"
 #include "foundation/LogSink.h"
 
 // Collects the log lines written while it is installed.

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "device/DeviceTestSupport.h"
-#include "device/KestrelDll.h"
 #include "device/KestrelTestSupport.h"
+#include "device/nfc/KestrelDll.h"
 
 namespace {
 

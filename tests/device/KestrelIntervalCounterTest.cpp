@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "device/IntervalCounter.h"
+#include "device/nfc/IntervalCounter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "device/KestrelPacketFactory.h"
+#include "device/nfc/KestrelPacketFactory.h"
 #include "foundation/Hex.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device/DeviceTestSupport.h"
-#include "device/KestrelPacketParser.h"
+#include "device/nfc/KestrelPacketParser.h"
 #include "foundation/Hex.h"
 
 namespace {

@@ -280,6 +280,45 @@ INSTANTIATE_TEST_SUITE_P(Faults, KestrelIdentityFaultTest,
                                            TAnswerFaultCase{"Failed", ksfFail, 0}),
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
+// The list shows the meter's identifier only once the meter may take it; a refused one leaves
+// both the meter and the list as they were.
+TEST_F(KestrelSessionTest, AnIdentifierIsListedOnlyWhenTheMeterCanTakeIt) {
+  struct TCase {
+    const char* ID;
+    QString IDCode;
+    bool Written;
+  };
+  const TCase cases[] = {
+      {"0B0C0", QString(32, 'A'), false},
+      {"0B0C0E", QString(31, 'A') + "G", false},
+      {"0B0C0E", QString(32, 'A'), true},
+  };
+  LayFelica(0x0E, 3);
+  Connect();
+  ASSERT_TRUE(RunUntil([&] { return !Plan->Downloads.empty(); }));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.ID);
+    const int ended = Plan->Count(QStringLiteral("End(psWriteID,%1)").arg(c.Written));
+    bool asked = false;
+    Socket->SetOnScenario([&](TPacketScenario& AScenario) {
+      AScenario = asked ? TPacketScenario::psNone : TPacketScenario::psWriteID;
+      asked = true;
+    });
+    Socket->SetOnDeviceIDReq([&](QString& AID, QString& AIDCode) {
+      AID = c.ID;
+      AIDCode = c.IDCode;
+    });
+    Socket->SetOnEndTrans([&](TPacketScenario AScenario, bool ASuccess, const TBytes&) {
+      Plan->Events
+          << QStringLiteral("End(%1,%2)").arg(PacketScenarioToStr(AScenario)).arg(ASuccess);
+    });
+    ASSERT_TRUE(RunUntilEvent(QStringLiteral("End(psWriteID,%1)").arg(c.Written), ended + 1));
+    EXPECT_EQ(Info("ID"), QString(c.Written ? c.ID : "0B0C0E"));
+    EXPECT_EQ(Info("IDCode") == c.IDCode, c.Written);
+    EXPECT_EQ(Sim.Counter(kscIdWrites), c.Written ? 1 : 0);
+  }
+}
+
 TEST_F(KestrelSessionTest, TheFirstConnectNeedsTheReaderSettings) {
   EXPECT_THROW(Socket->Connect(nullptr), EInfosNotAssigned);
   TStringList noBeep;

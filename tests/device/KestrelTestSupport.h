@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "device/KestrelSocket.h"
-#include "device/KestrelThread.h"
 #include "device/PacketConverter.h"
+#include "device/nfc/KestrelSocket.h"
+#include "device/nfc/KestrelThread.h"
 #include "foundation/DateTime.h"
 #include "foundation/Hex.h"
 #include "sim/KestrelSim.h"

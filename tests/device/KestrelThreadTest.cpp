@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "device/DeviceSocket.h"
 #include "device/DeviceTestSupport.h"
+#include "device/FakeSocket.h"
 #include "device/KestrelTestSupport.h"
 
 namespace {
@@ -116,6 +120,53 @@ TEST(KestrelThreadTest, StartsAndStopsAHundredTimesWithHandOversPending) {
     EXPECT_TRUE(alive.expired()) << round;
     EXPECT_EQ(sim.Counter(kscOpenPorts), 0) << round;
   }
+}
+
+// The facade over a reader session whose worker runs on its own thread, while the UI thread binds
+// the packet and request callbacks again and again: the worker reaches them through the facade.
+// Run it in the ThreadSanitizer build (TK_TSAN) to see that nothing races.
+TEST(KestrelThreadTest, TheFacadesCallbacksAreReboundWhileTheWorkerReadsAMeter) {
+  struct TReaderFactory final : IDeviceSocketFactory {
+    explicit TReaderFactory(std::shared_ptr<IUiDispatcher> ADispatcher)
+        : Dispatcher(std::move(ADispatcher)) {}
+    ISocketPtr CreateComportSocket() override { return std::make_shared<TFakeSocket>(); }
+    ISocketPtr CreateKestrelSocket() override {
+      return std::make_shared<TKestrelSocket>(QStringLiteral(TK_KESTREL_SIM), Dispatcher);
+    }
+    std::shared_ptr<IUiDispatcher> Dispatcher;
+  };
+  const TWatchdog watchdog(120s);
+  TKestrelSim sim;
+  LayFelica(sim, 400);
+  const auto dispatcher = std::make_shared<TSignalledUiDispatcher>();
+  const auto devices = std::make_shared<TFakeDevices>();
+  devices->Plug(FakeReader());
+  TDeviceSocket facade(std::make_unique<TReaderFactory>(dispatcher), FakeDiscovery(devices));
+  TPacketScenario step = TPacketScenario::psNone;
+  std::optional<bool> ended;
+  facade.SetOnBeginTrans([&] { step = TPacketScenario::psReadDvcInfo; });
+  facade.SetOnSendingID([&] { step = TPacketScenario::psReadMeasurements; });
+  facade.SetOnScenarioReq([&](TPacketScenario& AScenario) {
+    AScenario = step;
+    step = TPacketScenario::psNone;
+  });
+  facade.SetOnEndTrans([&](TPacketScenario AScenario, bool ASuccess, const TBytes&) {
+    if (AScenario == TPacketScenario::psReadMeasurements) ended = ASuccess;
+  });
+  std::atomic<int> sent = 0;
+  facade.Init(false);
+  for (int rebinds = 0; !ended; ++rebinds) {
+    if (dispatcher->WaitForCall(1ms)) dispatcher->RunPending();
+    facade.SetOnSndData([&sent, rebinds](const TBytes&) { sent += rebinds > 0 ? 1 : 0; });
+    facade.SetOnDeviceIDReq([](QString& AID, QString&) { AID = QStringLiteral("0B0C0E"); });
+    facade.SetOnDateTimeReq([](TDateTime& ADate) { ADate = TDateTime::Now(); });
+  }
+  facade.SetOnSndData(nullptr);
+  facade.Release();
+  EXPECT_TRUE(*ended);
+  ASSERT_TRUE(facade.Packets());
+  EXPECT_EQ(facade.Packets()->GetCount(), 400);
+  EXPECT_GT(sent, 0);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "device/CP210xParser.h"
 #include "device/DeviceCaterize.h"
 #include "device/DeviceTestSupport.h"
-#include "device/PacketFactory.h"
-#include "device/SimpleBuffer.h"
+#include "device/serial/CP210xParser.h"
+#include "device/serial/PacketFactory.h"
+#include "device/serial/SimpleBuffer.h"
 #include "foundation/Hex.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "device/CP210xComportSocket.h"
 #include "device/DeviceTestSupport.h"
 #include "device/PacketConverter.h"
+#include "device/serial/CP210xComportSocket.h"
 #include "sim/SerialMeterFrames.h"
 #include "sim/SerialMeterSim.h"
 
@@ -177,6 +177,10 @@ TEST_F(SerialPortSessionTest, FaultsOfTheMeterLoseAndDuplicateNothing) {
     int Restarts;
     const char* Logged;
   };
+  // The first ten bytes of record 1, closed by AAh as if the rest were lost on the line.
+  TBytes cut = GlucoseRecords(3)[1];
+  cut.resize(10);
+  cut.push_back(0xAA);
   const TCase cases[] = {
       {"short frame",
        {K::fkShortFrame, 1, 10, 0ms, {}},
@@ -188,6 +192,11 @@ TEST_F(SerialPortSessionTest, FaultsOfTheMeterLoseAndDuplicateNothing) {
       // Record 1 holds 170: its value bytes 00 AAh end the first burst, and the line stays
       // quiet for less than the silence time.
       {"data byte AAh at the end of a burst", {K::fkPause, 1, 12, 30ms, {}}, 1000ms, 0, nullptr},
+      {"a cut frame right before the whole one, in the same burst",
+       {K::fkGarbage, 1, 0, 0ms, cut},
+       quick,
+       0,
+       "Record frame dropped: 11 bytes"},
       {"garbage before a record",
        {K::fkGarbage, 1, 0, 0ms, Bytes({0x01, 0x02, 0x03})},
        quick,
@@ -213,6 +222,28 @@ TEST_F(SerialPortSessionTest, FaultsOfTheMeterLoseAndDuplicateNothing) {
     if (c.Logged) {
       EXPECT_TRUE(Log.Contains(c.Logged));
     }
+  }
+}
+
+TEST_F(SerialPortSessionTest, APauseRightAfterAnInnerFrameEndByteCutsNoFrame) {
+  // An unassigned meter's identity carries 19 AAh bytes in a row, and record 1 holds 170 (value
+  // bytes 00 AAh); a USB bridge may pause right after any of them, for longer than the silence.
+  using K = TSerialFault::TKind;
+  for (const auto pause : {5ms, 25ms, 100ms}) {
+    SCOPED_TRACE(pause.count());
+    TSerialMeterScript script = Meter(3);
+    script.ID = TBytes(3, 0xAA);
+    script.IDCode = TBytes(16, 0xAA);
+    Open(script);
+    Sim->AddFault({K::fkIdentityPause, 0, 15, pause, {}});
+    Sim->AddFault({K::fkPause, 1, 12, pause, {}});
+    Progress.clear();
+    ASSERT_TRUE(Transfer());
+    EXPECT_EQ(Ended, std::make_pair(S::psReadMeasurements, true));
+    EXPECT_EQ(Socket->GetInfoStrs("IDCode"), QString(32, 'A'));
+    EXPECT_EQ(Socket->GetBytes(), TBytesList(script.Records.begin(), script.Records.end()));
+    EXPECT_EQ(Progress, DownloadProgress(3));
+    EXPECT_EQ(Sim->Restarts(), 0);
   }
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device/DeviceTestSupport.h"
-#include "device/PacketFactory.h"
+#include "device/serial/PacketFactory.h"
 #include "foundation/Hex.h"
 #include "sim/SerialMeterFrames.h"
 
@@ -111,6 +111,28 @@ TEST_F(SerialSessionTest, TheScenarioAnswerDecidesWhatTheIdentityGets) {
   Socket.Feed(Identity(0));
   EXPECT_EQ(WrittenAfterSearch(), TBytesList{});
   EXPECT_EQ(Socket.GetInfoStrs("Model"), "48");
+}
+
+TEST_F(SerialSessionTest, ARefusedIdentifierIsNeitherSentNorListed) {
+  const std::pair<QString, QString> refused[] = {
+      {"0B0C0", QString(32, 'A')},
+      {"0B0C0F", QString(31, 'A') + "G"},
+      {"0B0C0F", QString(33, 'A')},
+  };
+  Answer = S::psWriteID;
+  for (const auto& [id, idCode] : refused) {
+    SCOPED_TRACE(id.toStdString() + " " + idCode.toStdString());
+    Socket.SetOnDeviceIDReq([&](QString& AID, QString& AIDCode) {
+      AID = id;
+      AIDCode = idCode;
+    });
+    Socket.Written.clear();
+    Socket.Feed(F::Search(H, M));
+    Socket.Feed(Identity(0));
+    EXPECT_EQ(WrittenAfterSearch(), TBytesList{});
+    EXPECT_EQ(Socket.GetInfoStrs("ID"), "0B0C0F");
+    EXPECT_EQ(Socket.GetInfoStrs("IDCode"), QString(32, '1'));
+  }
 }
 
 TEST_F(SerialSessionTest, ASearchDuringATransferFailsIt) {

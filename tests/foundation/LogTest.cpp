@@ -74,6 +74,18 @@ TEST(LogTest, FormatMismatchRaisesBeforeAnythingIsWritten) {
   EXPECT_TRUE(log.Lines.empty());
 }
 
+// Packets carry readings and conversions log every bad slot: with the log off, no line is built.
+TEST(LogTest, NothingIsFormattedWhileTheFileIsClosed) {
+  QTemporaryDir dir;
+  TLogFile log;
+  EXPECT_FALSE(log.Enabled());
+  EXPECT_NO_THROW(log.Error("%d", {QString("x")}, TBytes{1}));
+  EXPECT_NO_THROW(log.Rcv("%d", {QString("x")}, TBytes{1}));
+  ASSERT_TRUE(log.Open(dir.filePath("TarvelKivra.log")));
+  EXPECT_TRUE(log.Enabled());
+  EXPECT_THROW(log.Error("%d", {QString("x")}, TBytes{1}), EConvertError);
+}
+
 TEST(LogTest, FileSinkIsSilentUntilOpenedAndKeepsLinesWholeFromTwoThreads) {
   QTemporaryDir dir;
   const QString path = dir.filePath("TarvelKivra.log");

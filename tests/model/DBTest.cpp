@@ -488,6 +488,133 @@ TEST_F(DBTest, TextInANumericColumnIsNamedAndNothingChanges) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM glucoses"), 1);
 }
 
+// Calls keep the parsed files and the connection between them, but never past a change.
+TEST_F(DBTest, EachCallSeesTheFilesAsTheyAreNow) {
+  TDB db(Folder());
+  auto device = AddUserWithDevice(db);
+  const QByteArray withOneUser = ReadFile("db.s3db");
+  EXPECT_EQ(db.LoadList<TUser>(false).size(), 1u);
+
+  // The database replaced by another file: the next call reads the new one.
+  TUser second;
+  second.SetFirstName("Bo");
+  db.UserUpdate(second);
+  EXPECT_EQ(db.LoadList<TUser>(false).size(), 2u);
+  QFile::remove(File("db.s3db"));
+  WriteFile("db.s3db", withOneUser);
+  EXPECT_EQ(db.LoadList<TUser>(false).size(), 1u);
+
+  // A mapping that names another table: the next call fails on it instead of using the old one.
+  const QByteArray mapping = ReadFile("db.mapping");
+  QByteArray renamed = mapping;
+  renamed.replace("\"users\"", "\"people\"");
+  ASSERT_NE(renamed, mapping);
+  WriteFile("db.mapping", renamed);
+  EXPECT_THROW(db.LoadList<TUser>(false), EDatabaseError);
+  WriteFile("db.mapping", mapping);
+  EXPECT_EQ(db.LoadList<TUser>(false).size(), 1u);
+
+  // The database gone: named as missing, never made anew and empty.
+  QFile::remove(File("db.s3db"));
+  EXPECT_THROW(db.LoadList<TUser>(false), EDatabaseError);
+  EXPECT_FALSE(QFile::exists(File("db.s3db")));
+}
+
+TEST_F(DBTest, AMissingDatabaseOrAFolderInItsPlaceIsNamedWithTheSystemsReason) {
+  const QString database = QDir::toNativeSeparators(File("db.s3db"));
+  const struct {
+    const char* Name;
+    bool Folder;
+    int Reason;
+  } cases[] = {{"missing", false, ENOENT}, {"a folder", true, EISDIR}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QFile::remove(File("db.s3db"));
+    if (c.Folder) {
+      ASSERT_TRUE(QDir(Folder()).mkdir("db.s3db"));
+    }
+    try {
+      TDB db(Folder());
+      ADD_FAILURE();
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Database file \"%1\" cannot be opened: %2")
+                                 .arg(database, SystemReason(c.Reason)));
+    }
+    EXPECT_EQ(QFileInfo(File("db.s3db")).isDir(), c.Folder);
+    QDir(Folder()).rmdir("db.s3db");
+  }
+}
+
+// Opened as it is, a database that cannot be written would fail only at the first reading stored.
+TEST_F(DBTest, ADatabaseThatCannotBeWrittenStopsTheStartWithTheReason) {
+  const QByteArray stored = ReadFile("db.s3db");
+  const struct {
+    const char* Name;
+    bool FolderReadOnly;
+    bool FileReadOnly;
+    QString Expected;
+  } cases[] = {
+      {"file", false, true, QStringLiteral("is read-only (%1)").arg(SystemReason(EACCES))},
+      {"folder", true, false,
+       QStringLiteral("as its folder \"%1\" is read-only").arg(QDir::toNativeSeparators(Folder()))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const tk_test::TReadOnlyScope readOnly(Folder(), c.FolderReadOnly,
+                                           c.FileReadOnly ? QStringList{"db.s3db"} : QStringList{});
+    if (!readOnly.Held()) GTEST_SKIP() << "the files cannot be made read-only for this account";
+    try {
+      TDB db(Folder());
+      ADD_FAILURE();
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.Message().startsWith(
+          QStringLiteral("Database file \"%1\"").arg(QDir::toNativeSeparators(File("db.s3db")))))
+          << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(c.Expected)) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().endsWith("nothing could be stored, so the program does not start"))
+          << e.Message().toStdString();
+    }
+  }
+  EXPECT_EQ(ReadFile("db.s3db"), stored);
+  EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden).filter("probe"), QStringList{});
+}
+
+// What the folder lacks cannot be laid into a read-only folder: the message names the file that
+// is missing, not the temporary one it would be written to, and the system's reason.
+TEST_F(DBTest, AFolderThatRefusesTheMissingFilesNamesTheFileAndTheReason) {
+  const QString data = QDir(Folder()).filePath("data");
+  const QString share = QDir(Folder()).filePath("share");
+  ASSERT_TRUE(QDir().mkpath(data));
+  ASSERT_TRUE(QDir().mkpath(share));
+  // Only what the build ships: the default pictures may not be there.
+  for (const QString& name : ShippedFileNames())
+    QFile::copy(QStringLiteral(TK_SOURCE_SHARE_DIR "/") + name, QDir(share).filePath(name));
+  const struct {
+    const char* Name;
+    QStringList Present;
+    QString Missing;
+  } cases[] = {
+      {"empty folder", {}, "db.conf"},
+      {"only the database missing", ShippedFileNames(), "db.s3db"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const QString& name : c.Present)
+      QFile::copy(QDir(share).filePath(name), QDir(data).filePath(name));
+    const tk_test::TReadOnlyScope readOnly(data, true, {});
+    if (!readOnly.Held()) GTEST_SKIP() << "the folder cannot be made read-only for this account";
+    try {
+      LayDataFolder(share, data);
+      ADD_FAILURE();
+    } catch (const Exception& e) {
+      const QString missing = QDir::toNativeSeparators(QDir(data).filePath(c.Missing));
+      EXPECT_TRUE(e.Message().contains("\"" + missing + "\"")) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().endsWith(": " + SystemReason(EACCES))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(QDir(data).filePath(c.Missing)));
+  }
+}
+
 TEST_F(DBTest, DataFolderIsLaidOnceAndNeverOverwritten) {
   QTemporaryDir dir;
   const QString data = QDir(dir.path()).filePath("data");

@@ -229,4 +229,35 @@ TEST_F(I18nServiceTest, AMissingCatalogueIsNamed) {
   EXPECT_EQ(&i18n(), FI18n.get());
 }
 
+TEST_F(I18nServiceTest, AnEmptyCutOrUndecodableCatalogueIsNamedWithWhatIsWrong) {
+  QFile shipped(QStringLiteral(TK_SOURCE_SHARE_DIR "/i18n.dat"));
+  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  const QByteArray whole = shipped.readAll();
+  // Halfway, right before the end of a line that holds something.
+  qsizetype cut = whole.indexOf('\n', whole.size() / 2);
+  while (whole.at(cut - 1) == '\n') cut = whole.indexOf('\n', cut + 1);
+  const struct {
+    const char* Name;
+    QByteArray Content;
+    const char* Expected;
+  } cases[] = {
+      {"empty", "", "holds no translations"},
+      {"comments only", "# nothing yet\n\n", "holds no translations"},
+      {"cut inside a line", whole.left(cut), "cut short"},
+      {"cut inside a character", "[A]\n\"x\"\nko = \xEC\xB5\n", "not UTF-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile("i18n.dat", c.Content);
+    try {
+      Ti18n broken(Folder());
+      ADD_FAILURE();
+    } catch (const ECatalogueError& e) {
+      EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(File("i18n.dat"))))
+          << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(c.Expected)) << e.Message().toStdString();
+    }
+  }
+}
+
 }  // namespace

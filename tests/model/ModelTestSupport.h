@@ -1,8 +1,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 #include <initializer_list>
@@ -112,6 +117,47 @@ class TDataFolderFixture : public TServicesFixture {
   }
 
   QTemporaryDir FDir;
+};
+
+// Takes the right to write away from a folder and some of its files while it lives. Modes do not
+// stop root, so a test run as root uses the files as another account meanwhile (the file-system
+// identity of this thread only). Held() is false when neither works; such a test is skipped.
+class TReadOnlyScope {
+ public:
+  TReadOnlyScope(const QString& AFolder, bool AFolderReadOnly, const QStringList& AReadOnlyFiles)
+      : FFolder(AFolder) {
+    // The account must reach the folder through the temporary folder it lies in.
+    chmod(QFile::encodeName(QFileInfo(AFolder).absolutePath()).constData(), 0755);
+    for (const QString& name : QDir(AFolder).entryList(QDir::Files))
+      SetMode(QDir(AFolder).filePath(name), AReadOnlyFiles.contains(name) ? 0444 : 0666);
+    SetMode(AFolder, AFolderReadOnly ? 0555 : 0777);
+    if (geteuid() == 0) {
+      setfsuid(Nobody);
+      FHeld = setfsuid(Nobody) == static_cast<int>(Nobody);
+      if (!FHeld) setfsuid(0);
+    } else {
+      FHeld = true;
+    }
+  }
+  ~TReadOnlyScope() {
+    if (geteuid() == 0) setfsuid(0);
+    SetMode(FFolder, 0700);
+    for (const QString& name : QDir(FFolder).entryList(QDir::Files))
+      SetMode(QDir(FFolder).filePath(name), 0600);
+  }
+  TReadOnlyScope(const TReadOnlyScope&) = delete;
+  TReadOnlyScope& operator=(const TReadOnlyScope&) = delete;
+
+  bool Held() const { return FHeld; }
+
+ private:
+  static constexpr uid_t Nobody = 65534;
+  static void SetMode(const QString& APath, mode_t AMode) {
+    chmod(QFile::encodeName(APath).constData(), AMode);
+  }
+
+  QString FFolder;
+  bool FHeld = false;
 };
 
 // A data folder with the database and localisation services running over it.

@@ -114,6 +114,21 @@ TEST_F(SyncTest, DownloadsStoreExactlyTheReadingsTheDeviceLacks) {
            return d;
          }(),
          3}}},
+      {"readings held on days far apart are found on each of them",
+       {{[] {
+           auto d = Days(1, 2);
+           auto rest = Days(20, 21);
+           d.insert(d.end(), rest.begin(), rest.end());
+           return d;
+         }(),
+         4},
+        {[] {
+           auto d = Days(1, 3);
+           for (auto more : {Days(11, 11), Days(20, 22)})
+             d.insert(d.end(), more.begin(), more.end());
+           return d;
+         }(),
+         3}}},
       {"two equal readings in one download are both kept",
        {{{{"2020-03-01 08:00:00.000", 120, 0}, {"2020-03-01 08:00:00.000", 120, 0}}, 2},
         {{{"2020-03-01 08:00:00.000", 120, 0},

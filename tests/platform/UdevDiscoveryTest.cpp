@@ -190,9 +190,16 @@ TEST(DeviceRecognitionTest, SettingsFileNamesReaderAndMeterPorts) {
 
   QFile bad(ini);
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  bad.write("[NfcReader]\nUsbIds=0a12-3f01\n");
+  bad.write("[NfcReader]\nUsbIds=0a12:3f01, zzzz\n");
   bad.close();
-  EXPECT_THROW(ReadDeviceRecognition(ini), EConvertError);
+  try {
+    ReadDeviceRecognition(ini);
+    ADD_FAILURE();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "The settings file \"" + QDir::toNativeSeparators(ini) +
+                               "\", [NfcReader] UsbIds: 'zzzz' is not a USB identifier of the "
+                               "form VVVV:PPPP");
+  }
 }
 
 // Records what an observer reports.

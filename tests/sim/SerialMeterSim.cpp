@@ -168,8 +168,9 @@ TSerialMeterSim::TOutcome TSerialMeterSim::TryTransfer() {
     if (!frame && outcome != TOutcome::TimedOut) return outcome;
   }
   const int count = static_cast<int>(FScript.Records.size());
-  if (!Write(F::Identity(FScript.Header, FScript.Model, count, ID(), IDCode())))
-    return TOutcome::HostGone;
+  outcome = WriteFrame(F::Identity(FScript.Header, FScript.Model, count, ID(), IDCode()),
+                       TakeFault(0, TSerialFault::TKind::fkIdentityPause));
+  if (outcome != TOutcome::Done) return outcome;
   const auto deadline = TClock::now() + FScript.Timeout;
   for (;;) {
     const auto frame = ReadHostFrame(deadline, outcome);
@@ -201,18 +202,9 @@ TSerialMeterSim::TOutcome TSerialMeterSim::SendRecord(std::size_t AIndex) {
   }
   if (const auto fault = TakeFault(AIndex, K::fkGarbage))
     frame.insert(frame.begin(), fault->Garbage.begin(), fault->Garbage.end());
-  bool written = true;
-  if (const auto fault = TakeFault(AIndex, K::fkPause)) {
-    const std::size_t at = std::min(fault->At, frame.size());
-    written = Write(TBytes(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(at)));
-    pollfd wake{FWake, POLLIN, 0};
-    if (poll(&wake, 1, static_cast<int>(fault->Pause.count())) > 0) return TOutcome::Stopped;
-    written =
-        written && Write(TBytes(frame.begin() + static_cast<std::ptrdiff_t>(at), frame.end()));
-  } else {
-    written = Write(frame);
-  }
-  if (!written) return TOutcome::HostGone;
+  if (const TOutcome outcome = WriteFrame(frame, TakeFault(AIndex, K::fkPause));
+      outcome != TOutcome::Done)
+    return outcome;
   const auto deadline = TClock::now() + FScript.Timeout;
   if (TakeFault(AIndex, K::fkDropAck)) {
     // The acknowledgement is lost on the way: the meter hears nothing until its time-out.
@@ -242,6 +234,17 @@ TSerialMeterSim::TOutcome TSerialMeterSim::ConfirmWrite(const TBytes& AFrame) {
   const TOutcome outcome = AwaitReceived(TClock::now() + FScript.Timeout);
   if (outcome != TOutcome::Done) return outcome;
   return Write(F::End(FScript.Header, FScript.Model)) ? TOutcome::Done : TOutcome::HostGone;
+}
+
+TSerialMeterSim::TOutcome TSerialMeterSim::WriteFrame(const TBytes& AFrame,
+                                                      const std::optional<TSerialFault>& AFault) {
+  if (!AFault) return Write(AFrame) ? TOutcome::Done : TOutcome::HostGone;
+  const auto at = static_cast<std::ptrdiff_t>(std::min(AFault->At, AFrame.size()));
+  const bool written = Write(TBytes(AFrame.begin(), AFrame.begin() + at));
+  pollfd wake{FWake, POLLIN, 0};
+  if (poll(&wake, 1, static_cast<int>(AFault->Pause.count())) > 0) return TOutcome::Stopped;
+  return written && Write(TBytes(AFrame.begin() + at, AFrame.end())) ? TOutcome::Done
+                                                                     : TOutcome::HostGone;
 }
 
 TSerialMeterSim::TOutcome TSerialMeterSim::AwaitReceived(TClock::time_point ADeadline) {

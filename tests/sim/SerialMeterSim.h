@@ -33,11 +33,12 @@ struct TSerialMeterScript {
 // A fault the meter commits once, at a record of the download.
 struct TSerialFault {
   enum class TKind {
-    fkShortFrame,  // sends only the first At bytes of the record, closed by AAh
-    fkDropAck,     // loses the host's acknowledgement of the record
-    fkPause,       // stops for Pause after the first At bytes of the record
-    fkGarbage,     // sends Garbage right before the record, in the same burst
-    fkUnplug,      // the cable is pulled instead of sending the record
+    fkShortFrame,     // sends only the first At bytes of the record, closed by AAh
+    fkDropAck,        // loses the host's acknowledgement of the record
+    fkPause,          // stops for Pause after the first At bytes of the record
+    fkGarbage,        // sends Garbage right before the record, in the same burst
+    fkUnplug,         // the cable is pulled instead of sending the record
+    fkIdentityPause,  // stops for Pause after the first At bytes of the identity (Record unused)
   };
   TKind Kind = TKind::fkPause;
   std::size_t Record = 0;
@@ -86,6 +87,8 @@ class TSerialMeterSim {
   TOutcome SendRecord(std::size_t AIndex);
   TOutcome ConfirmWrite(const TBytes& AFrame);
   TOutcome AwaitReceived(TClock::time_point ADeadline);
+  // Writes AFrame, stopping for AFault's pause after its first At bytes when there is one.
+  TOutcome WriteFrame(const TBytes& AFrame, const std::optional<TSerialFault>& AFault);
   // The next host frame before ADeadline; nullopt with AOutcome set when none came.
   std::optional<TBytes> ReadHostFrame(TClock::time_point ADeadline, TOutcome& AOutcome);
   std::optional<TBytes> TakeHostFrame();

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "device/KestrelDllApi.h"
+#include "device/nfc/KestrelDllApi.h"
 #include "sim/KestrelSim.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -145,6 +146,21 @@ TEST_F(ProcwatchTest, TerminateEndsOnlyTheFirstProcessOfTheName) {
   ASSERT_TRUE(second.WaitKilled());
   EXPECT_EQ(Procwatch({"t", FName}).ExitCode, 0);
   EXPECT_EQ(Procwatch({"e", FName}).ExitCode, 0);
+}
+
+TEST_F(ProcwatchTest, TerminateNeverEndsProcwatchItself) {
+  // A copy of procwatch asked to end its own name: only another process of that name may go.
+  const QString name = QStringLiteral("tk%1Procwatch").arg(QCoreApplication::applicationPid());
+  const QString procwatch = FDir.filePath(name);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TK_PROCWATCH), procwatch));
+  ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("other")));
+  const QString sleeperPath = FDir.filePath(QStringLiteral("other/") + name);
+  ASSERT_NO_FATAL_FAILURE(CopySleepProgram(sleeperPath));
+
+  EXPECT_EQ(RunTool(procwatch, {"t", name}).ExitCode, 0) << "nothing else of the name runs";
+  TSleeper other(sleeperPath);
+  EXPECT_EQ(RunTool(procwatch, {"t", name}).ExitCode, 1);
+  EXPECT_TRUE(other.WaitKilled());
 }
 
 }  // namespace

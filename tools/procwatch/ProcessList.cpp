@@ -107,6 +107,10 @@ QString UserNameOf(uid_t uid) {
   return rc == 0 && found ? QFile::decodeName(found->pw_name) : QString();
 }
 
+quint32 OwnProcessID() {
+  return static_cast<quint32>(getpid());
+}
+
 template <typename Predicate>
 bool FindFirst(const QList<TProcess>& list, Predicate matches, qsizetype* atIndex) {
   const auto it = std::find_if(list.cbegin(), list.cend(), matches);
@@ -162,7 +166,7 @@ bool TProcessList::Exists(const QString& Name, qsizetype* atIndex) const {
 
 bool TProcessList::TerminateProcess(quint32 APId) const {
   qsizetype index = 0;
-  if (!Exists(APId, &index)) return false;
+  if (APId == OwnProcessID() || !Exists(APId, &index)) return false;
   const int pidfd = pidfd_open(static_cast<pid_t>(APId), 0);
   if (pidfd < 0) return false;
   // The pidfd holds on to whichever process had the PID when it was opened. If the start time
@@ -177,7 +181,11 @@ bool TProcessList::TerminateProcess(quint32 APId) const {
 
 bool TProcessList::TerminateProcess(const QString& Name) const {
   qsizetype index = 0;
-  return Exists(Name, &index) && TerminateProcess(FList.at(index).ProcessID);
+  const quint32 own = OwnProcessID();
+  return FindFirst(
+             FList, [&](const TProcess& p) { return p.Name == Name && p.ProcessID != own; },
+             &index) &&
+         TerminateProcess(FList.at(index).ProcessID);
 }
 
 QString TProcessList::GetInfoStr(qsizetype Index) const {

@@ -39,7 +39,8 @@ class TProcessList {
   bool Exists(const QString& Name, qsizetype* atIndex = nullptr) const;
 
   // Ends the listed process with SIGKILL, but only while the PID still belongs to the process
-  // the snapshot saw: a PID reused since then is left alone.
+  // the snapshot saw: a PID reused since then is left alone. The own process is never ended: by
+  // name, the first other process of that name is.
   bool TerminateProcess(quint32 APId) const;
   bool TerminateProcess(const QString& Name) const;
 

@@ -1,4 +1,4 @@
-#include "device/CP210xParser.h"
+#include "device/serial/CP210xParser.h"
 
 #include "device/DeviceCaterize.h"
 #include "device/OvoModel.h"

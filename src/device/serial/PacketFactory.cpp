@@ -1,7 +1,8 @@
-#include "device/PacketFactory.h"
+#include "device/serial/PacketFactory.h"
 
 #include <array>
 
+#include "device/DeviceIDGenerator.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Format.h"
 #include "foundation/Hex.h"
@@ -28,15 +29,6 @@ TBytes Frame(std::uint8_t AHeader, std::uint8_t ALen, std::uint8_t AMsg, const T
   frame.push_back(check);
   frame.push_back(FrameEnd);
   return frame;
-}
-
-bool IsHex(const QString& AText, qsizetype ADigits) {
-  if (AText.size() != ADigits) return false;
-  for (const QChar c : AText)
-    if (!c.isDigit() && !(c >= QLatin1Char('A') && c <= QLatin1Char('F')) &&
-        !(c >= QLatin1Char('a') && c <= QLatin1Char('f')))
-      return false;
-  return true;
 }
 
 TPacket Packet(TCP210xPacketKind AKind, const TBytes& AFrame) {
@@ -86,7 +78,7 @@ TPacket TCP210xPacketFactory::BuildWriteDate(std::uint8_t AHeader, TDateTime ADa
 
 TPacket TCP210xPacketFactory::BuildWriteID(std::uint8_t AHeader, const QString& AID,
                                            const QString& AIDCode) {
-  if (!IsHex(AID, 6) || !IsHex(AIDCode, 32))
+  if (!IsWritableDeviceID(AID, AIDCode))
     throw EArgumentException(
         Format(QStringLiteral("Device identifier \"%s\", \"%s\" is not 6 and 32 hex digits"),
                {AID, AIDCode}));

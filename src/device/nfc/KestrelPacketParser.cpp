@@ -1,4 +1,4 @@
-#include "device/KestrelPacketParser.h"
+#include "device/nfc/KestrelPacketParser.h"
 
 #include "device/OvoModel.h"
 #include "foundation/Format.h"

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "device/DeviceTypes.h"
-#include "device/KestrelPacket.h"
+#include "device/nfc/KestrelPacket.h"
 #include "foundation/DateTime.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Types.h"

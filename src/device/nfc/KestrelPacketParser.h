@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "device/DeviceTypes.h"
-#include "device/KestrelPacket.h"
 #include "device/SerialRecords.h"
+#include "device/nfc/KestrelPacket.h"
 #include "foundation/Exceptions.h"
 #include "foundation/StringList.h"
 

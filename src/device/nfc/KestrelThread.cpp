@@ -1,8 +1,8 @@
-#include "device/KestrelThread.h"
+#include "device/nfc/KestrelThread.h"
 
 #include <chrono>
 
-#include "device/KestrelPacketParser.h"
+#include "device/nfc/KestrelPacketParser.h"
 #include "foundation/Format.h"
 #include "foundation/Hex.h"
 #include "foundation/Log.h"

@@ -3,8 +3,8 @@
 #include <QString>
 #include <memory>
 
-#include "device/KestrelDllApi.h"
 #include "device/SerialRecords.h"
+#include "device/nfc/KestrelDllApi.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Types.h"
 

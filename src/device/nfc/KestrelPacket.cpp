@@ -1,4 +1,4 @@
-#include "device/KestrelPacket.h"
+#include "device/nfc/KestrelPacket.h"
 
 #include <array>
 

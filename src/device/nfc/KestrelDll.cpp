@@ -1,4 +1,4 @@
-#include "device/KestrelDll.h"
+#include "device/nfc/KestrelDll.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "device/IntervalCounter.h"
+#include "device/nfc/IntervalCounter.h"
 
 #include "foundation/Format.h"
 

@@ -1,4 +1,6 @@
-#include "device/CP210xComportSocket.h"
+#include "device/serial/CP210xComportSocket.h"
+
+#include <algorithm>
 
 #include "foundation/Format.h"
 #include "foundation/Log.h"
@@ -29,16 +31,15 @@ TCP210xComportSocket::TCP210xComportSocket() : FComPort(std::make_unique<QSerial
                      PortEvent([this, AError] { PortError(AError); });
                    });
   QObject::connect(port, &QIODevice::aboutToClose, port, [this] { FListen = false; });
-  FSilence.setSingleShot(true);
-  FSilence.setTimerType(Qt::PreciseTimer);
-  FSilence.setInterval(DefaultSilence);
-  QObject::connect(&FSilence, &QTimer::timeout, &FSilence,
+  FWait.setSingleShot(true);
+  FWait.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&FWait, &QTimer::timeout, &FWait,
                    [this] { PortEvent([this] { DeliverPending(); }); });
 }
 
 TCP210xComportSocket::~TCP210xComportSocket() {
   FComPort->disconnect();
-  FSilence.disconnect();
+  FWait.disconnect();
   Disconnect();
 }
 
@@ -59,7 +60,8 @@ void TCP210xComportSocket::Connect(const TStringList* AInfos) {
 
 void TCP210xComportSocket::Disconnect() {
   TCP210xSocket::Disconnect();
-  FSilence.stop();
+  FWait.stop();
+  FAwaitingFrame = false;
   FPending.clear();
   if (FComPort->isOpen()) FComPort->close();
 }
@@ -93,24 +95,53 @@ void TCP210xComportSocket::ReadPort() {
   }
   if (FPending.size() >= TSimpleBuffer::MaxFrameSize)
     DeliverPending();
-  else if (FPending.empty())
-    FSilence.stop();
   else
-    FSilence.start();
+    WaitForMore();
+}
+
+bool TCP210xComportSocket::AwaitingVouchedFrame() const {
+  if (Collecting() != 0 || FPending.size() <= LengthOffset) return false;
+  const std::size_t size = FPending[LengthOffset] + BytesBeforeLength;
+  return size >= MinFrameSize && FPending.size() < size;
+}
+
+void TCP210xComportSocket::WaitForMore() {
+  if (FPending.empty()) {
+    FAwaitingFrame = false;
+    FWait.stop();
+  } else if (AwaitingVouchedFrame()) {
+    // The time-out counts from the frame's first pause, not from its latest bytes.
+    if (!FAwaitingFrame) FWait.start(FrameTimeout);
+    FAwaitingFrame = true;
+  } else {
+    FAwaitingFrame = false;
+    FWait.start(FSilenceTime);
+  }
 }
 
 void TCP210xComportSocket::DeliverWholeFrames() {
   while (FListen && Collecting() == 0 && FPending.size() > LengthOffset) {
     const std::size_t size = FPending[LengthOffset] + BytesBeforeLength;
-    if (size < MinFrameSize || FPending.size() < size || FPending[size - 1] != FrameEnd) return;
-    const TBytes frame(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(size));
-    FPending.erase(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(size));
+    if (size < MinFrameSize || FPending.size() < size) return;
+    auto end = FPending.begin() + static_cast<std::ptrdiff_t>(size);
+    // No frame end where the length byte put it: the length byte vouches for nothing, and the
+    // bytes go to the cutter up to their first frame end, so that a cut-off frame is never
+    // glued to the next one.
+    if (FPending[size - 1] != FrameEnd) {
+      end = std::find(FPending.begin(), FPending.end(), FrameEnd);
+      if (end == FPending.end()) return;
+      ++end;
+    }
+    const TBytes frame(FPending.begin(), end);
+    FPending.erase(FPending.begin(), end);
+    FAwaitingFrame = false;
     Receive(frame);
   }
 }
 
 void TCP210xComportSocket::DeliverPending() {
-  FSilence.stop();
+  FWait.stop();
+  FAwaitingFrame = false;
   TBytes chunk;
   chunk.swap(FPending);
   Receive(chunk);
@@ -124,7 +155,8 @@ void TCP210xComportSocket::PortError(QSerialPort::SerialPortError AError) {
   // pseudo-terminal whose other side closed; either way the port is of no further use.
   Log().Error(Format(QStringLiteral("The serial port \"%s\" is gone: %s"),
                      {FComportName, FComPort->errorString()}));
-  FSilence.stop();
+  FWait.stop();
+  FAwaitingFrame = false;
   FPending.clear();
   FComPort->close();
   LinkLost();

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <memory>
 
-#include "device/CP210xSocket.h"
+#include "device/serial/CP210xSocket.h"
 #include "foundation/Exceptions.h"
 
 // A serial port that cannot be opened.
@@ -17,11 +17,16 @@ TK_DECLARE_EXCEPTION(EComPort, Exception);
 //
 // The frame cutter sees only the last byte of a chunk, and a meter's data bytes may be AAh, its
 // frame end. So a chunk goes to the cutter only when it ends where a frame ends: at once when
-// the bytes waiting are one whole frame by its length byte, else once the line has been quiet
-// for the silence time (a meter sends each frame in one burst and then waits for the host).
+// the bytes waiting are one whole frame by its length byte. Once a frame's length byte is in,
+// the rest of that frame is awaited for up to the frame time-out whatever pauses the line makes
+// (a USB bridge may pause inside a frame, right after a data byte AAh). What the length byte
+// cannot vouch for (too short a length, a frame not ending where its length says) goes to the
+// cutter once the line has been quiet for the silence time.
 class TCP210xComportSocket final : public TCP210xSocket {
  public:
   static constexpr std::chrono::milliseconds DefaultSilence{3};
+  // Longer than any pause of a bridge, well shorter than a meter waits for the host's answer.
+  static constexpr std::chrono::milliseconds FrameTimeout{150};
 
   TCP210xComportSocket();
   ~TCP210xComportSocket() override;
@@ -31,7 +36,7 @@ class TCP210xComportSocket final : public TCP210xSocket {
   void Connect(const TStringList* AInfos) override;
   void Disconnect() override;
 
-  void SetSilence(std::chrono::milliseconds AValue) { FSilence.setInterval(AValue); }
+  void SetSilence(std::chrono::milliseconds AValue) { FSilenceTime = AValue; }
 
  protected:
   void WriteBytes(const TBytes& ABytes) override;
@@ -42,11 +47,17 @@ class TCP210xComportSocket final : public TCP210xSocket {
   void PortEvent(F AWork);
   void ReadPort();
   void DeliverWholeFrames();
+  // True when the bytes waiting begin a frame whose length byte promises more of them.
+  bool AwaitingVouchedFrame() const;
+  void WaitForMore();
   void DeliverPending();
   void PortError(QSerialPort::SerialPortError AError);
 
   QString FComportName;
   TBytes FPending;
-  QTimer FSilence;
+  std::chrono::milliseconds FSilenceTime = DefaultSilence;
+  // Runs for the silence time, or once per awaited frame for the frame time-out.
+  QTimer FWait;
+  bool FAwaitingFrame = false;
   std::unique_ptr<QSerialPort> FComPort;
 };

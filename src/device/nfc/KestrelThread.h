@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "device/DeviceTypes.h"
-#include "device/KestrelDll.h"
-#include "device/KestrelPacket.h"
-#include "device/KestrelPacketFactory.h"
+#include "device/nfc/KestrelDll.h"
+#include "device/nfc/KestrelPacket.h"
+#include "device/nfc/KestrelPacketFactory.h"
 #include "foundation/Exceptions.h"
 #include "foundation/StringList.h"
 #include "foundation/UiDispatcher.h"

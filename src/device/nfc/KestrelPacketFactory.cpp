@@ -1,4 +1,4 @@
-#include "device/KestrelPacketFactory.h"
+#include "device/nfc/KestrelPacketFactory.h"
 
 #include "foundation/Format.h"
 #include "foundation/Hex.h"

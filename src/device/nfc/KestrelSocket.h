@@ -4,11 +4,11 @@
 #include <memory>
 #include <mutex>
 
-#include "device/IntervalCounter.h"
-#include "device/KestrelDll.h"
-#include "device/KestrelPacketParser.h"
-#include "device/KestrelThread.h"
 #include "device/Socket.h"
+#include "device/nfc/IntervalCounter.h"
+#include "device/nfc/KestrelDll.h"
+#include "device/nfc/KestrelPacketParser.h"
+#include "device/nfc/KestrelThread.h"
 #include "foundation/UiDispatcher.h"
 
 TK_DECLARE_EXCEPTION(EKestrelSocket, Exception);

@@ -2,10 +2,10 @@
 
 #include <span>
 
-#include "device/CP210xParser.h"
-#include "device/PacketFactory.h"
-#include "device/SimpleBuffer.h"
 #include "device/Socket.h"
+#include "device/serial/CP210xParser.h"
+#include "device/serial/PacketFactory.h"
+#include "device/serial/SimpleBuffer.h"
 
 // The serial meter session: answers the meter frame by frame, fills the device-information list
 // and collects the record frames of a download. The meter leads; the host only answers. The

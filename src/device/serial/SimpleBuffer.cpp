@@ -1,4 +1,4 @@
-#include "device/SimpleBuffer.h"
+#include "device/serial/SimpleBuffer.h"
 
 #include "foundation/Log.h"
 

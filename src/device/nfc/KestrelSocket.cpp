@@ -1,4 +1,6 @@
-#include "device/KestrelSocket.h"
+#include "device/nfc/KestrelSocket.h"
+
+#include "device/DeviceIDGenerator.h"
 
 #include "foundation/TextDate.h"
 
@@ -276,10 +278,13 @@ void TKestrelSocket::HandOutID(TKestrelPacket& APacket) {
     std::lock_guard lock(FWorkerCallbacksLock);
     if (!DoDeviceIDReq(id, idCode)) return;
   }
-  FDeviceInfos.Update([&](TStringList& AList) {
-    AList.SetString(Info::ID, id);
-    AList.SetString(Info::IDCode, idCode);
-  });
+  // An identifier the meter cannot take is refused when its frame is built; the list keeps the
+  // meter's own.
+  if (IsWritableDeviceID(id, idCode))
+    FDeviceInfos.Update([&](TStringList& AList) {
+      AList.SetString(Info::ID, id);
+      AList.SetString(Info::IDCode, idCode);
+    });
   APacket.SetString(KestrelPacketKey::DvcID, id);
   APacket.SetString(KestrelPacketKey::DvcIDCode, idCode);
 }

@@ -1,4 +1,4 @@
-#include "device/CP210xSocket.h"
+#include "device/serial/CP210xSocket.h"
 
 #include "device/OvoModel.h"
 #include "foundation/Format.h"
@@ -100,11 +100,13 @@ void TCP210xSocket::AnswerScenario(int ACount) {
     case TPacketScenario::psWriteID: {
       QString id, idCode;
       if (!DoDeviceIDReq(id, idCode)) break;
+      // Refuses an identifier the meter cannot take before the list shows it as the meter's.
+      const TPacket packet = TCP210xPacketFactory::BuildWriteID(FHeader, id, idCode);
       FDeviceInfos.Update([&](TStringList& AInfos) {
         AInfos.SetString(QStringLiteral("ID"), id);
         AInfos.SetString(QStringLiteral("IDCode"), idCode);
       });
-      Send(TCP210xPacketFactory::BuildWriteID(FHeader, id, idCode));
+      Send(packet);
       break;
     }
     case TPacketScenario::psWriteDate: {
