@@ -1,11 +1,11 @@
 #include "model/BgImgSentence.h"
 
-#include <QSaveFile>
 #include <QStringList>
 #include <array>
 #include <vector>
 
 #include "model/BitmapHelper.h"
+#include "model/SaveFile.h"
 
 namespace {
 
@@ -147,11 +147,7 @@ void TBgImgSentence::BgRgbAssign(TColor AColor) {
 
 void TBgImgSentence::BgBmpSaveToFile(const QString& AFileName) const {
   if (FBgKind != TBackgroundKind::bkImage) return;
-  QSaveFile file(AFileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(FBgImgStream) != FBgImgStream.size() ||
-      !file.commit())
-    throw EBgImgSentence(
-        QStringLiteral("The file %1 cannot be written: %2").arg(AFileName, file.errorString()));
+  SaveFileWhole(AFileName, FBgImgStream);
 }
 
 void TBgImgSentence::SetBackgroundKind(TBackgroundKind AValue) {

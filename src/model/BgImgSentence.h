@@ -70,8 +70,8 @@ class TBgImgSentence : public TObject {
   bool BgBmpAssign(const QString& AFileName);
   void BgRgbAssign(TColor AColor);
   // Writes the background picture's bytes, unchanged, to AFileName, replacing the file only
-  // once the new one is complete. Only for an image background; raises EBgImgSentence naming
-  // the file when it cannot be written.
+  // once the new one is complete. Only for an image background; raises EFileWrite naming the
+  // file when it cannot be written.
   void BgBmpSaveToFile(const QString& AFileName) const;
   // The sentence drawn while the sentence itself is empty (no redraw).
   void DefaultValueAssign(const QString& AValue) { FDefaultValue = AValue; }
