@@ -20,6 +20,12 @@
 #include "viewmodel/VmGlucoseHosts.h"
 #include "viewmodel/VmGlucoseLogbook.h"
 #include "viewmodel/VmMain.h"
+#include "viewmodel/VmUser.h"
+#include "viewmodel/VmUserEditDlg.h"
+#include "viewmodel/VmUserGlucose.h"
+#include "viewmodel/VmUserInfo.h"
+#include "viewmodel/VmUserListForm.h"
+#include "viewmodel/VmUserListSelectDlg.h"
 
 namespace {
 
@@ -70,6 +76,12 @@ void ViewModelsCreate() {
   GenericClassList().Add(std::make_unique<TvmGlucoseLogbook>());
   GenericClassList().Add(std::make_unique<TvmGlucoseChart>());
   GenericClassList().Add(std::make_unique<TvmGlucoseAnalyser>());
+  GenericClassList().Add(std::make_unique<TvmUser>());
+  GenericClassList().Add(std::make_unique<TvmUserInfo>());
+  GenericClassList().Add(std::make_unique<TvmUserGlucose>());
+  GenericClassList().Add(std::make_unique<TvmUserEditDlg>());
+  GenericClassList().Add(std::make_unique<TvmUserListSelectDlg>());
+  GenericClassList().Add(std::make_unique<TvmUserListForm>());
   GenericClassList().Add(std::make_unique<TvmGlucoseSingleView>());
   GenericClassList().Add(std::make_unique<TvmGlucoseTabView>());
 }
@@ -78,6 +90,12 @@ void ViewModelsFree() {
   ServiceClassList().Get<TDeviceSocket>().Release();
   GenericClassList().Remove<TvmGlucoseTabView>();
   GenericClassList().Remove<TvmGlucoseSingleView>();
+  GenericClassList().Remove<TvmUserListForm>();
+  GenericClassList().Remove<TvmUserListSelectDlg>();
+  GenericClassList().Remove<TvmUserEditDlg>();
+  GenericClassList().Remove<TvmUserGlucose>();
+  GenericClassList().Remove<TvmUserInfo>();
+  GenericClassList().Remove<TvmUser>();
   GenericClassList().Remove<TvmGlucoseAnalyser>();
   GenericClassList().Remove<TvmGlucoseChart>();
   GenericClassList().Remove<TvmGlucoseLogbook>();
