@@ -15,7 +15,25 @@
 #include "platform/ShellUtils.h"
 #include "platform/UdevEnumerator.h"
 #include "view/framework/VForm.h"
+#include "view/report/BgImgEditDlg.h"
+#include "view/report/BgImgPicture.h"
+#include "view/report/FileWorkCompleteDlg.h"
+#include "view/report/GlucoseExportDlg.h"
+#include "viewmodel/BgImgDlg.h"
+#include "viewmodel/FileWorkCompleteDlg.h"
+#include "viewmodel/GlucoseExportDlg.h"
+#include "viewmodel/VmGlucose.h"
+#include "viewmodel/VmGlucoseAnalyser.h"
+#include "viewmodel/VmGlucoseChart.h"
+#include "viewmodel/VmGlucoseHosts.h"
+#include "viewmodel/VmGlucoseLogbook.h"
 #include "viewmodel/VmMain.h"
+#include "viewmodel/VmUser.h"
+#include "viewmodel/VmUserEditDlg.h"
+#include "viewmodel/VmUserGlucose.h"
+#include "viewmodel/VmUserInfo.h"
+#include "viewmodel/VmUserListForm.h"
+#include "viewmodel/VmUserListSelectDlg.h"
 
 namespace {
 
@@ -62,10 +80,49 @@ void SvcFree() {
 void ViewModelsCreate() {
   GenericClassList().Add(
       std::make_unique<TvmMain>(ServiceClassList().Get<TDeviceSocket>(), ShellOpen));
+  GenericClassList().Add(std::make_unique<TvmGlucose>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseLogbook>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseChart>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseAnalyser>());
+  GenericClassList().Add(std::make_unique<TvmUser>());
+  GenericClassList().Add(std::make_unique<TvmUserInfo>());
+  GenericClassList().Add(std::make_unique<TvmUserGlucose>());
+  GenericClassList().Add(std::make_unique<TvmUserEditDlg>());
+  GenericClassList().Add(std::make_unique<TvmUserListSelectDlg>());
+  GenericClassList().Add(std::make_unique<TvmUserListForm>());
+  // The pictures lie in the data folder, the working directory.
+  auto bgImgDlg = std::make_unique<TvmBgImgDlg>(QDir::currentPath(), ImageFileSize);
+  bgImgDlg->OnDialogOpen = &TvBgImgEditDlg::Open;
+  GenericClassList().Add(std::move(bgImgDlg));
+  // Announces the report's begin: every view model that takes part in a report exists by now.
+  auto exportDlg =
+      std::make_unique<TvmGlucoseExportDlg>(std::make_unique<TAnalyserExportReadings>());
+  exportDlg->OnDialogOpen = &TvGlucoseExportDlg::Open;
+  GenericClassList().Add(std::move(exportDlg));
+  GenericClassList().Add(std::make_unique<TvmGlucoseSingleView>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseTabView>());
+  auto completeDlg = std::make_unique<TvmFileWorkCompleteDlg>(ShellOpen, ExplorerSelect);
+  completeDlg->OnDialogOpen = &TvFileWorkCompleteDlg::Opne;
+  GenericClassList().Add(std::move(completeDlg));
 }
 void ViewModelsFree() {
   // The NFC worker calls into the main view model: it stops before any view model goes.
   ServiceClassList().Get<TDeviceSocket>().Release();
+  GenericClassList().Remove<TvmFileWorkCompleteDlg>();
+  GenericClassList().Remove<TvmGlucoseTabView>();
+  GenericClassList().Remove<TvmGlucoseSingleView>();
+  GenericClassList().Remove<TvmGlucoseExportDlg>();
+  GenericClassList().Remove<TvmBgImgDlg>();
+  GenericClassList().Remove<TvmUserListForm>();
+  GenericClassList().Remove<TvmUserListSelectDlg>();
+  GenericClassList().Remove<TvmUserEditDlg>();
+  GenericClassList().Remove<TvmUserGlucose>();
+  GenericClassList().Remove<TvmUserInfo>();
+  GenericClassList().Remove<TvmUser>();
+  GenericClassList().Remove<TvmGlucoseAnalyser>();
+  GenericClassList().Remove<TvmGlucoseChart>();
+  GenericClassList().Remove<TvmGlucoseLogbook>();
+  GenericClassList().Remove<TvmGlucose>();
   GenericClassList().Remove<TvmMain>();
 }
 
