@@ -41,8 +41,10 @@ int main(int argc, char* argv[]) {
   // Held until the process ends.
   TInstanceLock runningCopy(TInstanceLock::DefaultFolder() + "/" + RunningCopyLockName);
   QApplication application(argc, argv);
-  // Asked to end (by a newer copy, or the session), the program shuts down in order.
-  TTermSignal endSignal([&application] { application.quit(); });
+  // Asked to end (by a newer copy, or the session), the program shuts down in order. Unlike
+  // quit(), exit() also ends a loop that runs before the main one: the box of a failed start-up
+  // and the login prompt end as closed.
+  TTermSignal endSignal([] { QCoreApplication::exit(0); });
   try {
     EnterDataFolder();
     const QString dataFolder = QDir::currentPath();
