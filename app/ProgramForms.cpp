@@ -1,5 +1,10 @@
 #include "ProgramForms.h"
 
+#include "view/glucose/GlucoseAnalyser.h"
+#include "view/glucose/GlucoseChart.h"
+#include "view/glucose/GlucoseHosts.h"
+#include "view/glucose/GlucoseLogbook.h"
+#include "view/glucose/UserGlucose.h"
 #include "view/main/Main.h"
 
 template <typename F>
@@ -12,6 +17,13 @@ F* TProgramForms::Add() {
 TProgramForms::TProgramForms() {
   try {
     FMain = Add<TvMain>();
+    Add<TvGlucoseTabView>();
+    Add<TvGlucoseSingleView>();
+    Add<TvGlucoseLogbook>();
+    Add<TvGlucoseChart>();
+    Add<TvGlucoseAnalyser>();
+    // It docks the logbook and the host of the layout, which dock chart and analysis.
+    Add<TvUserGlucose>();
   } catch (...) {
     FreeCreated();
     throw;

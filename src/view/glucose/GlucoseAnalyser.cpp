@@ -48,9 +48,9 @@ QVariant TAnalyserItemModel::data(const QModelIndex& AIndex, int ARole) const {
       return QVariant::fromValue(col == Kind ? Qt::AlignLeft | Qt::AlignVCenter
                                              : Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ForegroundRole:
-      // The text colours of the settings' blue-green-red values 1A6CD2 and FA5535.
-      if (col == Hypo) return QColor(0xD2, 0x6C, 0x1A);
-      if (col == Hyper) return QColor(0x35, 0x55, 0xFA);
+      // Blue and red, as in the logbook and the chart.
+      if (col == Hypo) return QColor(0x1A, 0x6C, 0xD2);
+      if (col == Hyper) return QColor(0xFA, 0x55, 0x35);
       if (col == Other) return QColor(Qt::black);
       return {};
     case Qt::FontRole:

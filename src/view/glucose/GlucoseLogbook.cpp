@@ -17,7 +17,7 @@ namespace {
 using TCol = TLogbookItemModel::TColumn;
 using TFilter = TLogbookItemModel::TFilter;
 
-const int ColumnWidths[] = {2, 90, 90, 85, 63};
+const int ColumnWidths[] = {108, 78, 78, 63, 2};
 
 }  // namespace
 
@@ -31,10 +31,11 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AParent)
   grid.setHeader(FHeader);
   grid.setModel(&FModel);
   grid.setColumnHidden(TCol::GridIndex, true);
-  for (int col = TCol::GridDate; col < TCol::ColumnCount; ++col)
-    grid.setColumnWidth(col, ColumnWidths[col]);
+  for (int col = 0; col < TCol::ColumnCount; ++col) grid.setColumnWidth(col, ColumnWidths[col]);
   FHeader->setSectionsMovable(false);
-  FHeader->setStretchLastSection(true);
+  FHeader->setStretchLastSection(false);
+  FHeader->setSectionResizeMode(TCol::GridGlucose, QHeaderView::Stretch);
+  grid.setIndentation(12);
   FHeader->setSortIndicator(-1, Qt::AscendingOrder);
   FHeader->HasFilter = [](int AColumn) {
     return AColumn == TCol::GridEvent || AColumn == TCol::GridGlucose;
@@ -79,9 +80,10 @@ TvGlucoseLogbook::~TvGlucoseLogbook() {
 
 void TvGlucoseLogbook::Translate() {
   const TFormTranslator& translator = Translator();
-  FCaptions = QStringList{QStringLiteral("Idx")};
+  FCaptions.clear();
   for (const char* caption : {"Date", "Time", "Event", "Glucose"})
     FCaptions << translator.Literal(QLatin1String(caption));
+  FCaptions << QStringLiteral("Idx");
   FModel.SetCaptions(FCaptions);
   emit FModel.headerDataChanged(Qt::Horizontal, 0, TCol::ColumnCount - 1);
   GroupPanelUpdate();

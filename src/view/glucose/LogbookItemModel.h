@@ -16,7 +16,8 @@ class TLogbookItemModel : public QAbstractItemModel {
   Q_OBJECT
 
  public:
-  enum TColumn { GridIndex, GridDate, GridTime, GridEvent, GridGlucose, ColumnCount };
+  // The hidden "Idx" goes last: a group row's text stands in the first column, which shows.
+  enum TColumn { GridDate, GridTime, GridEvent, GridGlucose, GridIndex, ColumnCount };
   // The filters: two on the value (below hypo, above hyper), three on the event.
   enum TFilter { fiHypo, fiHyper, fiPreMeal, fiPostMeal, fiCs, FilterCount };
 
