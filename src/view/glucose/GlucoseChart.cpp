@@ -164,6 +164,8 @@ void TvGlucoseChart::ChartCreate() {
     series->attachAxis(FAxisX);
     series->attachAxis(FAxisY);
   }
+  // The view hands its first chart back instead of freeing it.
+  const std::unique_ptr<QChart> first(FUi->Chart->chart());
   FUi->Chart->setChart(FChart);
   FUi->Chart->setRenderHint(QPainter::Antialiasing);
   FCallout = new TChartCallout(FChart);
