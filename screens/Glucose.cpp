@@ -96,6 +96,7 @@ TvUserGlucose& PageShown(TData AData, TChartLayout ALayout) {
   TvForm::PlaceOn(TvForm::GetFormsFromClass<TvGlucoseLogbook>(),
                   *page.findChild<QWidget*>(QStringLiteral("PanelLogBook")));
   page.GlucoseViewLoad(ALayout);
+  TvForm::GetFormsFromClass<TvGlucoseChart>().findChild<TfrDateNavigator*>()->show();
   PageHost->show();
   QCoreApplication::sendPostedEvents();
   return page;
