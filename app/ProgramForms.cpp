@@ -1,0 +1,42 @@
+#include "ProgramForms.h"
+
+#include "view/glucose/GlucoseAnalyser.h"
+#include "view/glucose/GlucoseChart.h"
+#include "view/glucose/GlucoseHosts.h"
+#include "view/glucose/GlucoseLogbook.h"
+#include "view/glucose/UserGlucose.h"
+#include "view/main/Main.h"
+
+template <typename F>
+F* TProgramForms::Add() {
+  auto* form = new F;
+  FForms.emplace_back(form);
+  return form;
+}
+
+TProgramForms::TProgramForms() {
+  try {
+    FMain = Add<TvMain>();
+    Add<TvGlucoseTabView>();
+    Add<TvGlucoseSingleView>();
+    Add<TvGlucoseLogbook>();
+    Add<TvGlucoseChart>();
+    Add<TvGlucoseAnalyser>();
+    // It docks the logbook and the host of the layout, which dock chart and analysis.
+    Add<TvUserGlucose>();
+  } catch (...) {
+    FreeCreated();
+    throw;
+  }
+}
+
+TProgramForms::~TProgramForms() {
+  FreeCreated();
+}
+
+void TProgramForms::FreeCreated() {
+  while (!FForms.empty()) {
+    delete FForms.back().data();
+    FForms.pop_back();
+  }
+}
