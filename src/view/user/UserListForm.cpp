@@ -7,6 +7,7 @@
 
 #include "ui_UserListForm.h"
 #include "view/framework/MessageBox.h"
+#include "view/user/UserEditDlg.h"
 #include "view/user/UserGrid.h"
 #include "view/user/UserInfo.h"
 #include "view/user/UserListSelectDlg.h"
@@ -87,11 +88,17 @@ TvUserListForm::TvUserListForm(QWidget* AParent)
     PlaceOn(GetFormsFormName(QStringLiteral("TvUserInfo")), *ui->PanelUserInfo);
   FOnPlaceOn = [this] { Load(true); };
   GenericClassList().Get<TvmUserListSelectDlg>().OnDialogOpen = &TvUserListSelectDlg::Open;
+  auto& editDlg = GenericClassList().Get<TvmUserEditDlg>();
+  editDlg.OnCreateNewUser = &TvUserEdigDlg::CreateNewUser;
+  editDlg.OnEditTargetGlucose = &TvUserEdigDlg::EditTargetGlucose;
 }
 
 TvUserListForm::~TvUserListForm() {
   Getvm().OnPreferencesChanged = nullptr;
   GenericClassList().Get<TvmUserListSelectDlg>().OnDialogOpen = nullptr;
+  auto& editDlg = GenericClassList().Get<TvmUserEditDlg>();
+  editDlg.OnCreateNewUser = nullptr;
+  editDlg.OnEditTargetGlucose = nullptr;
 }
 
 void TvUserListForm::GridColumnsAssign() {
