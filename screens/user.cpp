@@ -30,7 +30,8 @@ T& vm() {
 }
 
 // Holds the forms of one shot. The program's own user forms may exist beside them: the view
-// models' callbacks those set are put back when the shot's forms go.
+// models' callbacks those set, and their places in the view dictionary, are put back when the
+// shot's forms go.
 class TUserShotHost : public QWidget {
  public:
   TUserShotHost()
@@ -38,7 +39,9 @@ class TUserShotHost : public QWidget {
         FPreferences(vm<TvmUserListForm>().OnPreferencesChanged),
         FPicker(vm<TvmUserListSelectDlg>().OnDialogOpen),
         FCreate(vm<TvmUserEditDlg>().OnCreateNewUser),
-        FTarget(vm<TvmUserEditDlg>().OnEditTargetGlucose) {
+        FTarget(vm<TvmUserEditDlg>().OnEditTargetGlucose),
+        FInfoForm(vForms().Find(QStringLiteral("TvUserInfo"))),
+        FListForm(vForms().Find(QStringLiteral("TvUserListForm"))) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
   }
@@ -49,6 +52,8 @@ class TUserShotHost : public QWidget {
     vm<TvmUserListSelectDlg>().OnDialogOpen = FPicker;
     vm<TvmUserEditDlg>().OnCreateNewUser = FCreate;
     vm<TvmUserEditDlg>().OnEditTargetGlucose = FTarget;
+    if (FInfoForm) vForms().Add(QStringLiteral("TvUserInfo"), *FInfoForm);
+    if (FListForm) vForms().Add(QStringLiteral("TvUserListForm"), *FListForm);
   }
   TUserShotHost(const TUserShotHost&) = delete;
   TUserShotHost& operator=(const TUserShotHost&) = delete;
@@ -67,6 +72,8 @@ class TUserShotHost : public QWidget {
   std::function<bool()> FPicker;
   std::function<bool()> FCreate;
   std::function<bool()> FTarget;
+  TvForm* FInfoForm;
+  TvForm* FListForm;
 };
 
 TUserShotHost& Host(TShotContext& AContext, int AWidth, int AHeight) {
