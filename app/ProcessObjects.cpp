@@ -14,7 +14,12 @@
 #include "model/Preference.h"
 #include "platform/ShellUtils.h"
 #include "platform/UdevEnumerator.h"
+#include "viewmodel/VmAbout.h"
+#include "viewmodel/VmDeviceDownloadMgrDlg.h"
+#include "viewmodel/VmDeviceWriteDateDlg.h"
+#include "viewmodel/VmDeviceWriteInfoDlg.h"
 #include "viewmodel/VmMain.h"
+#include "viewmodel/VmPreferencesDlg.h"
 
 namespace {
 
@@ -61,10 +66,20 @@ void SvcFree() {
 void ViewModelsCreate() {
   GenericClassList().Add(
       std::make_unique<TvmMain>(ServiceClassList().Get<TDeviceSocket>(), ShellOpen));
+  GenericClassList().Add(std::make_unique<TvmAbout>(nullptr, ShellOpen));
+  GenericClassList().Add(std::make_unique<TvmDeviceDownloadMgrDlg>(nullptr));
+  GenericClassList().Add(std::make_unique<TvmPreferencesDlg>(nullptr, nullptr));
+  GenericClassList().Add(std::make_unique<TvmDeviceWriteInfoDlg>(nullptr));
+  GenericClassList().Add(std::make_unique<TvmDeviceWriteDateDlg>(nullptr));
 }
 void ViewModelsFree() {
   // The NFC worker calls into the main view model: it stops before any view model goes.
   ServiceClassList().Get<TDeviceSocket>().Release();
+  GenericClassList().Remove<TvmDeviceWriteDateDlg>();
+  GenericClassList().Remove<TvmDeviceWriteInfoDlg>();
+  GenericClassList().Remove<TvmPreferencesDlg>();
+  GenericClassList().Remove<TvmDeviceDownloadMgrDlg>();
+  GenericClassList().Remove<TvmAbout>();
   GenericClassList().Remove<TvmMain>();
 }
 
