@@ -45,7 +45,10 @@ TPreferencesEdit::TPreferencesEdit(TvmPreferencesDlg& AVm)
       FLoadedUnit(FUnit),
       FLoadedHypo(FHypo),
       FLoadedHyper(FHyper),
-      FLoadedSeparator(DecimalSeparator()) {}
+      FLoadedSeparator(DecimalSeparator()) {
+  // A Finnish or Swedish row that still holds mg/dL shows what the dialog would store.
+  if (UnitForced(FCulture)) SwitchUnit(guMmolL);
+}
 
 bool TPreferencesEdit::UnitEnabled() const {
   return !UnitForced(FCulture);

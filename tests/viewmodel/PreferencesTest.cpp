@@ -160,6 +160,13 @@ TEST_F(PreferencesTest, FinnishAndSwedishForceMmolWithoutConvertingTwice) {
     fromMmolL.SelectCulture(culture);
     EXPECT_EQ(fromMmolL.Hypo(), "4");
     EXPECT_EQ(fromMmolL.Hyper(), "10,0");
+
+    // A row already in that language that still holds mg/dL opens in mmol/L.
+    Store(guMgdL, 70, 180);
+    FDB->Option().SetLanguage(culture);
+    TPreferencesEdit forced(*Vm);
+    EXPECT_EQ(forced.Unit(), guMmolL);
+    EXPECT_EQ(forced.Hypo(), "3,9");
   }
 }
 
