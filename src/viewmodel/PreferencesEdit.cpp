@@ -45,7 +45,10 @@ TPreferencesEdit::TPreferencesEdit(TvmPreferencesDlg& AVm)
       FLoadedUnit(FUnit),
       FLoadedHypo(FHypo),
       FLoadedHyper(FHyper),
-      FLoadedSeparator(DecimalSeparator()) {
+      FLoadedSeparator(CurrentLocaleFormat().DecimalSeparator) {
+  // The limits come in the localisation service's separator; the dialog edits in the culture's.
+  FHypo.replace(CurrentLocaleFormat().DecimalSeparator, DecimalSeparator());
+  FHyper.replace(CurrentLocaleFormat().DecimalSeparator, DecimalSeparator());
   // A Finnish or Swedish row that still holds mg/dL shows what the dialog would store.
   if (UnitForced(FCulture)) SwitchUnit(guMmolL);
 }

@@ -167,6 +167,7 @@ TEST_F(PreferencesTest, FinnishAndSwedishForceMmolWithoutConvertingTwice) {
     TPreferencesEdit forced(*Vm);
     EXPECT_EQ(forced.Unit(), guMmolL);
     EXPECT_EQ(forced.Hypo(), "3,9");
+    FDB->Option().SetLanguage(icEnglish);
   }
 }
 
