@@ -14,7 +14,12 @@
 #include "model/Preference.h"
 #include "platform/ShellUtils.h"
 #include "platform/UdevEnumerator.h"
+#include "view/device/DeviceDownloadMgrDlg.h"
+#include "view/device/DeviceWriteDateDlg.h"
+#include "view/device/DeviceWriteIDDlg.h"
 #include "view/framework/VForm.h"
+#include "view/main/AboutDlg.h"
+#include "view/main/PreferencesDlg.h"
 #include "viewmodel/VmAbout.h"
 #include "viewmodel/VmDeviceDownloadMgrDlg.h"
 #include "viewmodel/VmDeviceWriteDateDlg.h"
@@ -67,11 +72,13 @@ void SvcFree() {
 void ViewModelsCreate() {
   GenericClassList().Add(
       std::make_unique<TvmMain>(ServiceClassList().Get<TDeviceSocket>(), ShellOpen));
-  GenericClassList().Add(std::make_unique<TvmAbout>(nullptr, ShellOpen));
-  GenericClassList().Add(std::make_unique<TvmDeviceDownloadMgrDlg>(nullptr));
-  GenericClassList().Add(std::make_unique<TvmPreferencesDlg>(nullptr, nullptr));
-  GenericClassList().Add(std::make_unique<TvmDeviceWriteInfoDlg>(nullptr));
-  GenericClassList().Add(std::make_unique<TvmDeviceWriteDateDlg>(nullptr));
+  GenericClassList().Add(std::make_unique<TvmAbout>(TvAboutDlg::Open, ShellOpen));
+  GenericClassList().Add(std::make_unique<TvmDeviceDownloadMgrDlg>(TvDeviceDownloadMgrDlg::Open));
+  GenericClassList().Add(std::make_unique<TvmPreferencesDlg>(
+      TvPreferencesDlg::Open, TvPreferencesDlg::OpenForTargetGlucose));
+  GenericClassList().Add(
+      std::make_unique<TvmDeviceWriteInfoDlg>([] { TvDeviceWriteIDDlg::Opne(); }));
+  GenericClassList().Add(std::make_unique<TvmDeviceWriteDateDlg>(TvDeviceWriteDateDlg::Open));
 }
 void ViewModelsFree() {
   // The NFC worker calls into the main view model: it stops before any view model goes.

@@ -12,6 +12,7 @@
 #include "model/I18n.h"
 #include "platform/InstanceLock.h"
 #include "platform/TermSignal.h"
+#include "view/device/DeviceDownloadMgrDlg.h"
 #include "viewmodel/VmMain.h"
 
 namespace {
@@ -55,6 +56,8 @@ int main(int argc, char* argv[]) {
     OpenLogFileWhenSwitchedOn(dataFolder);
     // Its localizer serves every form's translator, so it precedes all forms.
     const Ti18n localisation(dataFolder);
+    // Hidden between downloads, it lives as long as the application.
+    TvDeviceDownloadMgrDlg downloadMgrDlg;
     FirstDeviceFind();
     return application.exec();
   } catch (const std::exception& e) {

@@ -13,9 +13,7 @@ TvmDeviceWriteDateDlg::TvmDeviceWriteDateDlg(std::function<bool()> AOpen,
 
 bool TvmDeviceWriteDateDlg::Open() {
   FWritten = false;
-  FOpened = true;
   const bool confirmed = FOpen && FOpen();
-  FOpened = false;
   FTimer->Stop();
   // The modal run ends exactly once, however the dialog was closed: the plan is reset once, and
   // nothing reaches the dialog that is gone.
@@ -26,11 +24,13 @@ bool TvmDeviceWriteDateDlg::Open() {
 }
 
 void TvmDeviceWriteDateDlg::DateWrited() {
-  if (!FOpened) return;
+  // No dialog: nothing waits for the write.
+  const auto callback = OnDateWrited;
+  if (!callback) return;
   FWritten = true;
-  if (const auto callback = OnDateWrited) callback();
+  callback();
   FTimer->Start([this] {
-    if (const auto callback = OnCloseTimer) callback();
+    if (const auto onTimer = OnCloseTimer) onTimer();
   });
 }
 

@@ -33,7 +33,6 @@ class TvmDeviceWriteDateDlg : public Tvm {
 
   std::function<bool()> FOpen;
   std::unique_ptr<ICloseTimer> FTimer;
-  bool FOpened = false;
   bool FWritten = false;
   TRequestAnswer FAnswer;
 };
