@@ -55,14 +55,8 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AParent)
     ShowLimits();
     Validate();
   });
-  connect(FUi->EditHypo, &QLineEdit::textEdited, this, [this](const QString& AText) {
-    FEdit.SetHypo(AText);
-    Validate();
-  });
-  connect(FUi->EditHyper, &QLineEdit::textEdited, this, [this](const QString& AText) {
-    FEdit.SetHyper(AText);
-    Validate();
-  });
+  FollowEdit(*FUi->EditHypo, &TPreferencesEdit::SetHypo);
+  FollowEdit(*FUi->EditHyper, &TPreferencesEdit::SetHyper);
   connect(FUi->CultureBox, &QComboBox::activated, this, [this](int AIndex) {
     FEdit.SelectCulture(FUi->CultureBox->itemData(AIndex).toInt());
     DateFmtUpdate();
@@ -79,14 +73,8 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AParent)
     FUi->EditPwRe->setText(FEdit.PasswordAgain());
     Validate();
   });
-  connect(FUi->EditPw, &QLineEdit::textEdited, this, [this](const QString& AText) {
-    FEdit.SetPassword(AText);
-    Validate();
-  });
-  connect(FUi->EditPwRe, &QLineEdit::textEdited, this, [this](const QString& AText) {
-    FEdit.SetPasswordAgain(AText);
-    Validate();
-  });
+  FollowEdit(*FUi->EditPw, &TPreferencesEdit::SetPassword);
+  FollowEdit(*FUi->EditPwRe, &TPreferencesEdit::SetPasswordAgain);
   connect(FUi->CheckBoxChartXAutoRange, &QCheckBox::clicked, this,
           [this](bool AChecked) { FEdit.SetAutoRange(AChecked); });
   connect(FUi->RadioButtonSingleView, &QRadioButton::toggled, this, [this](bool AChecked) {
@@ -101,6 +89,15 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AParent)
 }
 
 TvPreferencesDlg::~TvPreferencesDlg() = default;
+
+// Every keystroke in AEdit reaches the edited values and is checked at once.
+void TvPreferencesDlg::FollowEdit(QLineEdit& AEdit,
+                                  void (TPreferencesEdit::*ASet)(const QString&)) {
+  connect(&AEdit, &QLineEdit::textEdited, this, [this, ASet](const QString& AText) {
+    (FEdit.*ASet)(AText);
+    Validate();
+  });
+}
 
 bool TvPreferencesDlg::Open() {
   TvPreferencesDlg dialog;

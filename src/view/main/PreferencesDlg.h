@@ -7,6 +7,8 @@
 #include "viewmodel/PreferencesEdit.h"
 #include "viewmodel/VmPreferencesDlg.h"
 
+class QLineEdit;
+
 namespace Ui {
 class TvPreferencesDlg;
 }
@@ -34,6 +36,7 @@ class TvPreferencesDlg : public TvDlg<TvmPreferencesDlg> {
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
+  void FollowEdit(QLineEdit& AEdit, void (TPreferencesEdit::*ASet)(const QString&));
   void TranslateCoded();
   void FillCultureBox();
   void Load();
