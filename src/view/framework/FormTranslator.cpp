@@ -38,7 +38,12 @@ TFormTranslator::TFormTranslator(QWidget& ARoot, QString ASection)
     : FRoot(ARoot), FSection(std::move(ASection)) {}
 
 TFormTranslator::~TFormTranslator() {
-  if (FLanguageChanged) Router().RemoveHandler(LanguageChangedKey, FLanguageChanged);
+  if (!FLanguageChanged) return;
+  try {
+    Router().RemoveHandler(LanguageChangedKey, FLanguageChanged);
+  } catch (const Exception&) {
+    // A form that outlives the router has no subscription left to end.
+  }
 }
 
 void TFormTranslator::Add(QObject& AObject, const char* AProperty) {
