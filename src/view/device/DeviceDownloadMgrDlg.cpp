@@ -45,9 +45,13 @@ void TvDeviceDownloadMgrDlg::Open() {
     auto* dialog = new TvDeviceDownloadMgrDlg();
     connect(qApp, &QCoreApplication::aboutToQuit, dialog, &QObject::deleteLater);
   }
-  Instance()->Draw();
-  Instance()->show();
-  Instance()->raise();
+  TvDeviceDownloadMgrDlg& dialog = *Instance();
+  dialog.Draw();
+  // Centred over the window the user works in, as it comes up.
+  if (QWidget* active = QApplication::activeWindow(); !dialog.isVisible() && active)
+    dialog.move(active->geometry().center() - dialog.rect().center());
+  dialog.show();
+  dialog.raise();
 }
 
 void TvDeviceDownloadMgrDlg::Draw() {

@@ -1,5 +1,7 @@
 #include "view/device/DeviceWriteDateDlg.h"
 
+#include <QApplication>
+
 #include "ui_DeviceWriteDateDlg.h"
 #include "view/device/WrittenMark.h"
 
@@ -22,7 +24,7 @@ TvDeviceWriteDateDlg::~TvDeviceWriteDateDlg() {
 }
 
 bool TvDeviceWriteDateDlg::Open() {
-  TvDeviceWriteDateDlg dialog;
+  TvDeviceWriteDateDlg dialog(QApplication::activeWindow());
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -1,5 +1,7 @@
 #include "view/device/DeviceWriteIDDlg.h"
 
+#include <QApplication>
+
 #include "ui_DeviceWriteIDDlg.h"
 #include "view/device/WrittenMark.h"
 
@@ -27,7 +29,7 @@ TvDeviceWriteIDDlg::~TvDeviceWriteIDDlg() {
 }
 
 TvDeviceWriteIDDlg* TvDeviceWriteIDDlg::Opne() {
-  auto* dialog = new TvDeviceWriteIDDlg();
+  auto* dialog = new TvDeviceWriteIDDlg(QApplication::activeWindow());
   dialog->show();
   return dialog;
 }

@@ -1,5 +1,6 @@
 #include "view/main/AboutDlg.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 
@@ -19,7 +20,7 @@ TvAboutDlg::TvAboutDlg(QWidget* AParent) : TvDlg(AParent), FUi(std::make_unique<
 TvAboutDlg::~TvAboutDlg() = default;
 
 void TvAboutDlg::Open() {
-  TvAboutDlg dialog;
+  TvAboutDlg dialog(QApplication::activeWindow());
   dialog.exec();
 }
 

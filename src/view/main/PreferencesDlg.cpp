@@ -1,5 +1,6 @@
 #include "view/main/PreferencesDlg.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -100,12 +101,12 @@ void TvPreferencesDlg::FollowEdit(QLineEdit& AEdit,
 }
 
 bool TvPreferencesDlg::Open() {
-  TvPreferencesDlg dialog;
+  TvPreferencesDlg dialog(QApplication::activeWindow());
   return dialog.exec() == QDialog::Accepted;
 }
 
 bool TvPreferencesDlg::OpenForTargetGlucose() {
-  TvPreferencesDlg dialog;
+  TvPreferencesDlg dialog(QApplication::activeWindow());
   dialog.FUi->PageControl->setCurrentWidget(dialog.FUi->TabSheetGlucose);
   dialog.FUi->EditHypo->setFocus();
   return dialog.exec() == QDialog::Accepted;
