@@ -50,8 +50,8 @@ void TvDeviceDownloadMgrDlg::Open() {
   // Centred over the window the user works in, as it comes up.
   if (QWidget* active = QApplication::activeWindow(); !dialog.isVisible() && active)
     dialog.move(active->geometry().center() - dialog.rect().center());
+  // It stays on top of the other windows by itself.
   dialog.show();
-  dialog.raise();
 }
 
 void TvDeviceDownloadMgrDlg::Draw() {
