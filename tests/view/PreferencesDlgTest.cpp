@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -144,6 +145,16 @@ TEST_F(PreferencesDlgTest, TheAutoRangeStaysAfterCancel) {
   Child<QPushButton>(dialog, "Button1").click();
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_EQ(ServiceClassList().Get<TPreferenceChart>().GetXAxisAutoRange(), !before);
+}
+
+TEST_F(PreferencesDlgTest, AClickOnALayoutPictureChoosesThatLayout) {
+  Store(guMgdL, icEnglish);
+  TvPreferencesDlg dialog;
+  dialog.show();
+  QTest::mouseClick(&Child<QLabel>(dialog, "ImageTabView"), Qt::LeftButton);
+  EXPECT_TRUE(Child<QRadioButton>(dialog, "RadioButtonTabView").isChecked());
+  Child<QPushButton>(dialog, "ButtonOk").click();
+  EXPECT_EQ(ServiceClassList().Get<TPreferenceChart>().GetLayout(), TChartLayout::clTab);
 }
 
 TEST_F(PreferencesDlgTest, ALanguageChosenRetranslatesEveryOpenFormAtOnce) {
