@@ -14,7 +14,12 @@
 #include "model/Preference.h"
 #include "platform/ShellUtils.h"
 #include "platform/UdevEnumerator.h"
+#include "view/device/DeviceDownloadMgrDlg.h"
+#include "view/device/DeviceWriteDateDlg.h"
+#include "view/device/DeviceWriteIDDlg.h"
 #include "view/framework/VForm.h"
+#include "view/main/AboutDlg.h"
+#include "view/main/PreferencesDlg.h"
 #include "view/report/BgImgEditDlg.h"
 #include "view/report/BgImgPicture.h"
 #include "view/report/FileWorkCompleteDlg.h"
@@ -22,12 +27,17 @@
 #include "viewmodel/BgImgDlg.h"
 #include "viewmodel/FileWorkCompleteDlg.h"
 #include "viewmodel/GlucoseExportDlg.h"
+#include "viewmodel/VmAbout.h"
+#include "viewmodel/VmDeviceDownloadMgrDlg.h"
+#include "viewmodel/VmDeviceWriteDateDlg.h"
+#include "viewmodel/VmDeviceWriteInfoDlg.h"
 #include "viewmodel/VmGlucose.h"
 #include "viewmodel/VmGlucoseAnalyser.h"
 #include "viewmodel/VmGlucoseChart.h"
 #include "viewmodel/VmGlucoseHosts.h"
 #include "viewmodel/VmGlucoseLogbook.h"
 #include "viewmodel/VmMain.h"
+#include "viewmodel/VmPreferencesDlg.h"
 #include "viewmodel/VmUser.h"
 #include "viewmodel/VmUserEditDlg.h"
 #include "viewmodel/VmUserGlucose.h"
@@ -86,10 +96,17 @@ void ViewModelsCreate() {
   GenericClassList().Add(std::make_unique<TvmGlucoseAnalyser>());
   GenericClassList().Add(std::make_unique<TvmUser>());
   GenericClassList().Add(std::make_unique<TvmUserInfo>());
+  GenericClassList().Add(std::make_unique<TvmAbout>(TvAboutDlg::Open, ShellOpen));
   GenericClassList().Add(std::make_unique<TvmUserGlucose>());
+  GenericClassList().Add(std::make_unique<TvmDeviceDownloadMgrDlg>(TvDeviceDownloadMgrDlg::Open));
   GenericClassList().Add(std::make_unique<TvmUserEditDlg>());
   GenericClassList().Add(std::make_unique<TvmUserListSelectDlg>());
   GenericClassList().Add(std::make_unique<TvmUserListForm>());
+  GenericClassList().Add(std::make_unique<TvmPreferencesDlg>(
+      TvPreferencesDlg::Open, TvPreferencesDlg::OpenForTargetGlucose));
+  GenericClassList().Add(
+      std::make_unique<TvmDeviceWriteInfoDlg>([] { TvDeviceWriteIDDlg::Opne(); }));
+  GenericClassList().Add(std::make_unique<TvmDeviceWriteDateDlg>(TvDeviceWriteDateDlg::Open));
   // The pictures lie in the data folder, the working directory.
   auto bgImgDlg = std::make_unique<TvmBgImgDlg>(QDir::currentPath(), ImageFileSize);
   bgImgDlg->OnDialogOpen = &TvBgImgEditDlg::Open;
@@ -113,10 +130,15 @@ void ViewModelsFree() {
   GenericClassList().Remove<TvmGlucoseSingleView>();
   GenericClassList().Remove<TvmGlucoseExportDlg>();
   GenericClassList().Remove<TvmBgImgDlg>();
+  GenericClassList().Remove<TvmDeviceWriteDateDlg>();
+  GenericClassList().Remove<TvmDeviceWriteInfoDlg>();
+  GenericClassList().Remove<TvmPreferencesDlg>();
   GenericClassList().Remove<TvmUserListForm>();
   GenericClassList().Remove<TvmUserListSelectDlg>();
   GenericClassList().Remove<TvmUserEditDlg>();
+  GenericClassList().Remove<TvmDeviceDownloadMgrDlg>();
   GenericClassList().Remove<TvmUserGlucose>();
+  GenericClassList().Remove<TvmAbout>();
   GenericClassList().Remove<TvmUserInfo>();
   GenericClassList().Remove<TvmUser>();
   GenericClassList().Remove<TvmGlucoseAnalyser>();

@@ -10,6 +10,7 @@
 #include "model/MailFolder.h"
 #include "platform/InstanceLock.h"
 #include "platform/TermSignal.h"
+#include "view/device/DeviceDownloadMgrDlg.h"
 #include "view/framework/Application.h"
 #include "view/framework/Fonts.h"
 #include "view/framework/MessageBox.h"
@@ -50,6 +51,8 @@ int main(int argc, char* argv[]) {
     const Ti18n localisation(dataFolder);
     const TLanguageFont languageFont;
     const TProgramForms forms;
+    // Hidden between downloads, it lives as long as the application.
+    TvDeviceDownloadMgrDlg downloadMgrDlg;
     // The login and the first device search follow when the window first shows.
     forms.Main().show();
     return application.exec();

@@ -1,0 +1,71 @@
+#include "view/device/DeviceDownloadMgrDlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QPointer>
+#include <algorithm>
+
+#include "ui_DeviceDownloadMgrDlg.h"
+
+namespace {
+
+QPointer<TvDeviceDownloadMgrDlg>& Instance() {
+  static QPointer<TvDeviceDownloadMgrDlg> instance;
+  return instance;
+}
+
+}  // namespace
+
+TvDeviceDownloadMgrDlg::TvDeviceDownloadMgrDlg(QWidget* AParent)
+    : Tv(AParent), FUi(std::make_unique<Ui::TvDeviceDownloadMgrDlg>()) {
+  FUi->setupUi(this);
+  setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+  FUi->Image1->setPixmap(QIcon(QStringLiteral(":/device/pictures/download.svg")).pixmap(32, 32));
+  Translator().OnTranslate = [this] { Draw(); };
+  Init();
+  connect(FUi->ButtonClose, &QPushButton::clicked, this, &QWidget::close);
+  TvmDeviceDownloadMgrDlg& vm = Getvm();
+  vm.OnDeviceDownloadMeasure = [this] { Draw(); };
+  vm.OnDeviceDataConvert = [this] { Draw(); };
+  vm.OnClose = [this] { close(); };
+  Instance() = this;
+}
+
+TvDeviceDownloadMgrDlg::~TvDeviceDownloadMgrDlg() {
+  TvmDeviceDownloadMgrDlg& vm = Getvm();
+  vm.OnDeviceDownloadMeasure = nullptr;
+  vm.OnDeviceDataConvert = nullptr;
+  vm.OnClose = nullptr;
+}
+
+void TvDeviceDownloadMgrDlg::Open() {
+  if (!Instance()) {
+    // Without the application's own instance the window is freed with the application.
+    auto* dialog = new TvDeviceDownloadMgrDlg();
+    connect(qApp, &QCoreApplication::aboutToQuit, dialog, &QObject::deleteLater);
+  }
+  TvDeviceDownloadMgrDlg& dialog = *Instance();
+  dialog.Draw();
+  // Centred over the window the user works in, as it comes up.
+  if (QWidget* active = QApplication::activeWindow(); !dialog.isVisible() && active)
+    dialog.move(active->geometry().center() - dialog.rect().center());
+  // It stays on top of the other windows by itself.
+  dialog.show();
+}
+
+void TvDeviceDownloadMgrDlg::Draw() {
+  const TvmDeviceDownloadMgrDlg& vm = Getvm();
+  FUi->LabelStatus->setText(Translator().Literal(vm.StatusText()));
+  // A bar of no steps would turn into a busy indicator.
+  FUi->ProgressBar->setMaximum(std::max(vm.Maximum(), 1));
+  FUi->ProgressBar->setValue(vm.Position());
+  FUi->ButtonClose->setEnabled(vm.CloseEnabled());
+}
+
+// Closing only hides: the instance lives as long as the application, and the transfer goes on.
+void TvDeviceDownloadMgrDlg::closeEvent(QCloseEvent* AEvent) {
+  hide();
+  Getvm().Hidden();
+  AEvent->ignore();
+}
