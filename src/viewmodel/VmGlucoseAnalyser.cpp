@@ -51,13 +51,17 @@ TSlotFigures SlotFigures(const TLogAnalysis& A, TAnalyserRow ARow) {
 }  // namespace
 
 TvmGlucoseAnalyser::TvmGlucoseAnalyser() {
-  // The recalculation runs inside OnValueAssignedExcute.
+  // A reading picked in the logbook or the chart changes no figure: the view is told again.
   Subscribe({RouterKey::enGlucoseLogbookIdxChange, RouterKey::enGlucoseChartIdxChange},
-            [this] { OnValueAssignedExcute(); });
+            [this] { ValueAssignedTell(); });
   Subscribe({RouterKey::enGlucoseChartPeriodChange}, [this] {
     FPeriod = Router().GetValue<TPeriod>();
     FPeriodAnnounced = true;
-    OnValueAssignedExcute();
+    // Over all readings the figures stay; only the chart period's text is new.
+    if (FPeriodType == TPeriodType::awTotal)
+      ValueAssignedTell();
+    else
+      OnValueAssignedExcute();
   });
   Subscribe({RouterKey::enGlucoseReportDlgBegin}, [this] {
     if (const auto callback = OnExportBegin) callback();
@@ -68,6 +72,10 @@ TvmGlucoseAnalyser::TvmGlucoseAnalyser() {
   Subscribe({RouterKey::enPreferencesChanged}, [this] {
     if (GlucosesAssigned()) OnValueAssignedExcute();
   });
+}
+
+void TvmGlucoseAnalyser::ValueAssignedTell() const {
+  if (const auto callback = OnValueAssigned) callback();
 }
 
 void TvmGlucoseAnalyser::BeforeOnValueUpdated() {

@@ -51,6 +51,8 @@ class TvmGlucoseAnalyser : public TvmGlucose {
   void BeforeOnValueUpdated() override;
 
  private:
+  // The view's value callback without a recalculation.
+  void ValueAssignedTell() const;
   QString PeriodText(const std::optional<TPeriod>& APeriod) const;
 
   TPeriod FPeriod;
