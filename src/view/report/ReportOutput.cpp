@@ -1,0 +1,160 @@
+#include "view/report/ReportOutput.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include "view/report/Report.h"
+
+namespace {
+
+constexpr int ImageDpi = 96;
+constexpr int ImageWidth = 794;
+constexpr int ImageHeight = 1123;
+
+QPageLayout A4FullPage() {
+  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+}
+
+void Paint(const TReport& AReport, QPaintDevice& ADevice, const QRectF& APage) {
+  QPainter painter;
+  if (!painter.begin(&ADevice)) throw EReportOutputError(QStringLiteral("The page cannot be drawn."));
+  AReport.Render(painter, APage);
+  painter.end();
+}
+
+QByteArray EmbeddedPdf(const TReport& AReport, const QString& ATitle) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(A4FullPage());
+    writer.setTitle(ATitle);
+    Paint(AReport, writer, QRectF(0, 0, writer.width(), writer.height()));
+  }
+  return buffer.data();
+}
+
+// Qt's PDF writer always embeds; the printer's PDF output can leave fonts out, and reaches only
+// a file.
+QByteArray PdfWithoutFonts(const TReport& AReport, const QString& ATitle) {
+  QTemporaryFile file;
+  if (!file.open()) throw EReportOutputError(file.errorString());
+  file.close();
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file.fileName());
+    printer.setFontEmbeddingEnabled(false);
+    printer.setFullPage(true);
+    printer.setPageLayout(A4FullPage());
+    printer.setDocName(ATitle);
+    Paint(AReport, printer, printer.paperRect(QPrinter::DevicePixel));
+  }
+  if (!file.open()) throw EReportOutputError(file.errorString());
+  return file.readAll();
+}
+
+void SaveWhole(const QString& AFileName, const std::function<bool(QIODevice&)>& AWrite) {
+  QSaveFile file(AFileName);
+  if (!file.open(QIODevice::WriteOnly) || !AWrite(file) || !file.commit())
+    throw EReportOutputError(AFileName + QStringLiteral("\n") + file.errorString());
+}
+
+// A text of the information dictionary: UTF-16 with its byte-order mark, as hex.
+QByteArray PdfText(const QString& AText) {
+  QByteArray bytes("\xFE\xFF", 2);
+  for (const QChar c : AText) {
+    bytes.append(static_cast<char>(c.unicode() >> 8));
+    bytes.append(static_cast<char>(c.unicode() & 0xFF));
+  }
+  return '<' + bytes.toHex().toUpper() + '>';
+}
+
+QByteArray PdfDate(const QDateTime& ATime) {
+  const QDateTime utc = ATime.toUTC();
+  return "(D:" + utc.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
+}
+
+}  // namespace
+
+QByteArray PdfWithInfo(const QByteArray& APdf, const QString& ATitle, const QString& AAuthor) {
+  const qsizetype startxref = APdf.lastIndexOf("startxref");
+  const qsizetype trailer = APdf.lastIndexOf("trailer", startxref);
+  if (startxref < 0 || trailer < 0) throw EReportOutputError(QStringLiteral("Not a PDF file."));
+  const QString tail = QString::fromLatin1(APdf.mid(trailer));
+  const auto number = [&](const char* APattern) {
+    const QRegularExpressionMatch match = QRegularExpression(QLatin1String(APattern)).match(tail);
+    if (!match.hasMatch()) throw EReportOutputError(QStringLiteral("Not a PDF file."));
+    return match.captured(1);
+  };
+  const int size = number(R"(/Size\s+(\d+))").toInt();
+  const QString root = number(R"(/Root\s+(\d+\s+\d+\s+R))");
+  const QString previous = number(R"(startxref\s+(\d+))");
+
+  QByteArray update = APdf;
+  if (!update.endsWith('\n')) update += '\n';
+  const qsizetype objectAt = update.size();
+  update += QByteArray::number(size) + " 0 obj\n<<\n/Title " + PdfText(ATitle) + "\n/Author " +
+            PdfText(AAuthor) + "\n/Producer " + PdfText(QStringLiteral("Qt " QT_VERSION_STR)) +
+            "\n/CreationDate " + PdfDate(QDateTime::currentDateTimeUtc()) + "\n>>\nendobj\n";
+  const qsizetype xrefAt = update.size();
+  update += "xref\n" + QByteArray::number(size) + " 1\n" +
+            QByteArray::number(objectAt).rightJustified(10, '0') + " 00000 n \n";
+  update += "trailer\n<<\n/Size " + QByteArray::number(size + 1) + "\n/Root " + root.toLatin1() +
+            "\n/Info " + QByteArray::number(size) + " 0 R\n/Prev " + previous.toLatin1() +
+            "\n>>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+  return update;
+}
+
+QByteArray ReportPdf(const TReport& AReport, const TReportPdfInfo& AInfo) {
+  const QByteArray pdf = AInfo.EmbeddedFont ? EmbeddedPdf(AReport, AInfo.Title)
+                                            : PdfWithoutFonts(AReport, AInfo.Title);
+  return PdfWithInfo(pdf, AInfo.Title, AInfo.Author);
+}
+
+QImage ReportImage(const TReport& AReport) {
+  QImage image(ImageWidth, ImageHeight, QImage::Format_RGB32);
+  const int dotsPerMeter = qRound(ImageDpi / 0.0254);
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  image.fill(Qt::white);
+  Paint(AReport, image, QRectF(0, 0, ReportPageWidth, ReportPageHeight));
+  return image;
+}
+
+void ReportPdfSave(const TReport& AReport, const TReportPdfInfo& AInfo, const QString& AFileName) {
+  const QByteArray pdf = ReportPdf(AReport, AInfo);
+  SaveWhole(AFileName, [&](QIODevice& AFile) { return AFile.write(pdf) == pdf.size(); });
+}
+
+void ReportJpegSave(const TReport& AReport, int AQuality, const QString& AFileName) {
+  const QImage image = ReportImage(AReport);
+  SaveWhole(AFileName, [&](QIODevice& AFile) {
+    return image.save(&AFile, "JPEG", std::max(AQuality, ReportJpegQualityMin));
+  });
+}
+
+void ReportPrint(const TReport& AReport, const QString& APrinterName, int ACopies,
+                 const QString& ADocName) {
+  QPrinterInfo info = QPrinterInfo::printerInfo(APrinterName);
+  if (info.isNull()) info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) throw EReportOutputError(QStringLiteral("No printer is installed."));
+  QPrinter printer(info, QPrinter::HighResolution);
+  printer.setFullPage(true);
+  printer.setPageLayout(A4FullPage());
+  printer.setCopyCount(std::max(ACopies, 1));
+  printer.setDocName(ADocName);
+  QPainter painter;
+  if (!painter.begin(&printer)) throw EReportOutputError(info.printerName());
+  AReport.Render(painter, printer.paperRect(QPrinter::DevicePixel));
+  if (!painter.end()) throw EReportOutputError(info.printerName());
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include "foundation/Exceptions.h"
+
+class TReport;
+
+// A report file or print that could not be made; the message names the file or printer.
+TK_DECLARE_EXCEPTION(EReportOutputError, Exception);
+
+struct TReportPdfInfo {
+  QString Title;
+  QString Author;
+  // Off: no font program goes into the file, the glyphs are drawn as outlines.
+  bool EmbeddedFont = true;
+};
+
+// The prepared page of the report as PDF bytes: one A4 page.
+QByteArray ReportPdf(const TReport& AReport, const TReportPdfInfo& AInfo);
+// The prepared page as a picture of A4 at 96 dots per inch (794 x 1123 pixels).
+QImage ReportImage(const TReport& AReport);
+
+// Write the file whole or leave what stood there before; raise EReportOutputError naming the
+// file when it cannot be written.
+void ReportPdfSave(const TReport& AReport, const TReportPdfInfo& AInfo, const QString& AFileName);
+// AQuality below 10 writes with 10.
+void ReportJpegSave(const TReport& AReport, int AQuality, const QString& AFileName);
+
+// Prints the prepared page on the named printer (the default printer when no printer has that
+// name), full page, ACopies copies (at least one). Raises EReportOutputError when the printer
+// cannot take the job.
+void ReportPrint(const TReport& AReport, const QString& APrinterName, int ACopies,
+                 const QString& ADocName);
+
+// APdf with an information dictionary holding the title and author (and what it held before),
+// added as an incremental update so that the rest of the bytes stays as written.
+QByteArray PdfWithInfo(const QByteArray& APdf, const QString& ATitle, const QString& AAuthor);
+
+inline constexpr int ReportJpegQualityMin = 10;
