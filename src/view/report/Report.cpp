@@ -1,8 +1,12 @@
 #include "view/report/Report.h"
 
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 
 namespace {
 
@@ -13,12 +17,8 @@ struct TFontStandIn {
   const char* Family;
 };
 constexpr TFontStandIn FontStandIns[] = {
-    {"Gulim", "NanumGothic"},
-    {"SimSun", "WenQuanYi Micro Hei"},
-    {"Arial", "Liberation Sans"},
-    {"Tahoma", "DejaVu Sans"},
-    {"Segoe UI", "DejaVu Sans"},
-    {"Sans Serif", "DejaVu Sans"},
+    {"Gulim", "NanumBarunGothic"}, {"SimSun", "WenQuanYi Micro Hei"}, {"Arial", "Liberation Sans"},
+    {"Tahoma", "DejaVu Sans"},     {"Segoe UI", "DejaVu Sans"},       {"Sans Serif", "DejaVu Sans"},
 };
 
 QImage WithoutWhite(const QImage& APicture) {
@@ -33,7 +33,8 @@ QImage WithoutWhite(const QImage& APicture) {
 
 class TPageMapper {
  public:
-  TPageMapper(const QRectF& ATarget) : FTarget(ATarget), FScale(ATarget.width() / ReportPageWidth) {}
+  TPageMapper(const QRectF& ATarget)
+      : FTarget(ATarget), FScale(ATarget.width() / ReportPageWidth) {}
   QRectF Rect(const QRectF& A) const {
     return QRectF(FTarget.left() + A.left() * FScale, FTarget.top() + A.top() * FScale,
                   A.width() * FScale, A.height() * FScale);
@@ -61,8 +62,28 @@ void DrawBox(QPainter& APainter, const TReportObject& AObject, const QRectF& ARe
   APainter.drawRect(ARect);
 }
 
+// Lays the text out in ARect as the object's alignment asks, wrapping at word boundaries; the
+// returned offset puts the laid-out lines into place.
+QPointF LayOut(QTextLayout& ALayout, const TReportObject& AObject, const QRectF& ARect) {
+  QTextOption option(AObject.Align & Qt::AlignHorizontal_Mask);
+  option.setWrapMode(QTextOption::WordWrap);
+  ALayout.setTextOption(option);
+  ALayout.beginLayout();
+  qreal height = 0;
+  for (QTextLine line = ALayout.createLine(); line.isValid(); line = ALayout.createLine()) {
+    line.setLineWidth(ARect.width());
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+  }
+  ALayout.endLayout();
+  qreal top = ARect.top();
+  if (AObject.Align & Qt::AlignBottom) top = ARect.bottom() - height;
+  if (AObject.Align & Qt::AlignVCenter) top = ARect.top() + (ARect.height() - height) / 2;
+  return QPointF(ARect.left(), top);
+}
+
 void DrawText(QPainter& APainter, const TReportObject& AObject, const QRectF& ARect,
-              const TPageMapper& AMap) {
+              const TPageMapper& AMap, TReportText AText) {
   DrawBox(APainter, AObject, ARect, AMap);
   if (AObject.Text.isEmpty()) return;
   QFont font(ReportFontFamily(AObject.FontName));
@@ -71,21 +92,36 @@ void DrawText(QPainter& APainter, const TReportObject& AObject, const QRectF& AR
   font.setPointSizeF(std::max(0.5, AMap.Length(AObject.FontPx) * 72.0 / dpi));
   font.setBold(AObject.Bold);
   font.setHintingPreference(QFont::PreferNoHinting);
-  APainter.setFont(font);
-  APainter.setPen(AObject.Color);
+  QString text = AObject.Text;
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(text, font, APainter.device());
   const qreal gap = AMap.Length(AObject.GapX);
-  const QRectF inner = ARect.adjusted(gap, 0, -gap, 0);
+  const QPointF origin = LayOut(layout, AObject, ARect.adjusted(gap, 0, -gap, 0));
   APainter.save();
   APainter.setClipRect(ARect);
-  APainter.drawText(inner, static_cast<int>(AObject.Align) | Qt::TextWordWrap, AObject.Text);
+  APainter.setPen(AObject.Color);
+  if (AText == TReportText::rtGlyphs) {
+    layout.draw(&APainter, origin);
+  } else {
+    QPainterPath outlines;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+      const QRawFont raw = run.rawFont();
+      const QList<quint32> glyphs = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      for (qsizetype i = 0; i < glyphs.size(); ++i)
+        outlines.addPath(raw.pathForGlyph(glyphs[i]).translated(origin + positions[i]));
+    }
+    APainter.fillPath(outlines, AObject.Color);
+  }
   APainter.restore();
 }
 
-void DrawObject(QPainter& APainter, const TReportObject& AObject, const TPageMapper& AMap) {
+void DrawObject(QPainter& APainter, const TReportObject& AObject, const TPageMapper& AMap,
+                TReportText AText) {
   const QRectF rect = AMap.Rect(AObject.Rect);
   switch (AObject.Kind) {
     case TReportObjectKind::rkText:
-      DrawText(APainter, AObject, rect, AMap);
+      DrawText(APainter, AObject, rect, AMap, AText);
       break;
     case TReportObjectKind::rkPicture:
       if (!AObject.Picture.isNull()) APainter.drawImage(rect, AObject.Picture);
@@ -148,7 +184,7 @@ void TReport::Prepare() {
   FPrepared = true;
 }
 
-void TReport::Render(QPainter& APainter, const QRectF& ATarget) const {
+void TReport::Render(QPainter& APainter, const QRectF& ATarget, TReportText AText) const {
   const TPageMapper map(ATarget);
   APainter.save();
   APainter.setRenderHint(QPainter::Antialiasing);
@@ -156,7 +192,7 @@ void TReport::Render(QPainter& APainter, const QRectF& ATarget) const {
   APainter.setRenderHint(QPainter::SmoothPixmapTransform);
   APainter.fillRect(ATarget, Qt::white);
   for (const TReportObject& object : FPage)
-    if (object.Visible) DrawObject(APainter, object, map);
+    if (object.Visible) DrawObject(APainter, object, map, AText);
   APainter.restore();
 }
 

@@ -10,7 +10,6 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include "view/report/Report.h"
 
@@ -24,43 +23,28 @@ QPageLayout A4FullPage() {
   return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
 }
 
-void Paint(const TReport& AReport, QPaintDevice& ADevice, const QRectF& APage) {
+void Paint(const TReport& AReport, QPaintDevice& ADevice, const QRectF& APage,
+           TReportText AText = TReportText::rtGlyphs) {
   QPainter painter;
-  if (!painter.begin(&ADevice)) throw EReportOutputError(QStringLiteral("The page cannot be drawn."));
-  AReport.Render(painter, APage);
+  if (!painter.begin(&ADevice))
+    throw EReportOutputError(QStringLiteral("The page cannot be drawn."));
+  AReport.Render(painter, APage, AText);
   painter.end();
 }
 
-QByteArray EmbeddedPdf(const TReport& AReport, const QString& ATitle) {
+QByteArray Pdf(const TReport& AReport, const TReportPdfInfo& AInfo) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&buffer);
     writer.setPageLayout(A4FullPage());
-    writer.setTitle(ATitle);
-    Paint(AReport, writer, QRectF(0, 0, writer.width(), writer.height()));
+    writer.setTitle(AInfo.Title);
+    // Qt's PDF writer embeds every font it writes text with; without embedding the glyphs go
+    // in as outlines.
+    Paint(AReport, writer, QRectF(0, 0, writer.width(), writer.height()),
+          AInfo.EmbeddedFont ? TReportText::rtGlyphs : TReportText::rtOutlines);
   }
   return buffer.data();
-}
-
-// Qt's PDF writer always embeds; the printer's PDF output can leave fonts out, and reaches only
-// a file.
-QByteArray PdfWithoutFonts(const TReport& AReport, const QString& ATitle) {
-  QTemporaryFile file;
-  if (!file.open()) throw EReportOutputError(file.errorString());
-  file.close();
-  {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file.fileName());
-    printer.setFontEmbeddingEnabled(false);
-    printer.setFullPage(true);
-    printer.setPageLayout(A4FullPage());
-    printer.setDocName(ATitle);
-    Paint(AReport, printer, printer.paperRect(QPrinter::DevicePixel));
-  }
-  if (!file.open()) throw EReportOutputError(file.errorString());
-  return file.readAll();
 }
 
 void SaveWhole(const QString& AFileName, const std::function<bool(QIODevice&)>& AWrite) {
@@ -116,9 +100,7 @@ QByteArray PdfWithInfo(const QByteArray& APdf, const QString& ATitle, const QStr
 }
 
 QByteArray ReportPdf(const TReport& AReport, const TReportPdfInfo& AInfo) {
-  const QByteArray pdf = AInfo.EmbeddedFont ? EmbeddedPdf(AReport, AInfo.Title)
-                                            : PdfWithoutFonts(AReport, AInfo.Title);
-  return PdfWithInfo(pdf, AInfo.Title, AInfo.Author);
+  return PdfWithInfo(Pdf(AReport, AInfo), AInfo.Title, AInfo.Author);
 }
 
 QImage ReportImage(const TReport& AReport) {

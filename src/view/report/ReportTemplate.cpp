@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "view/report/ReportPie.h"
+
 namespace {
 
 const QColor Grey(128, 128, 128);
@@ -9,7 +11,6 @@ const QColor Silver(192, 192, 192);
 const QColor Red(255, 0, 0);
 const QColor HeaderBlue(189, 210, 233);
 const QColor LegendBlue(0, 129, 198);
-const QColor SliceColors[] = {QColor(26, 108, 210), QColor(250, 85, 53), QColor(227, 227, 227)};
 
 constexpr Qt::Alignment Centred = Qt::AlignHCenter | Qt::AlignVCenter;
 
@@ -65,8 +66,8 @@ void AddMatrix(std::vector<TReportObject>& AObjects) {
   constexpr qreal RowHeight = 18.90;
   auto cell = [](qreal ALeft, qreal ATop, qreal AWidth, qreal AHeight, const QString& AText,
                  bool AGap) {
-    TReportObject object = Text(QRectF(ALeft, ATop, AWidth, AHeight), AText, 12, false,
-                                Qt::black, Centred);
+    TReportObject object =
+        Text(QRectF(ALeft, ATop, AWidth, AHeight), AText, 12, false, Qt::black, Centred);
     object.FrameColor = Grey;
     object.GapX = AGap ? 7 : 2;
     return object;
@@ -74,9 +75,9 @@ void AddMatrix(std::vector<TReportObject>& AObjects) {
   const std::array<QString, 5> heads{QString(), QStringLiteral("[Avg]"), QStringLiteral("[Min]"),
                                      QStringLiteral("[Max]"), QStringLiteral("[SD]")};
   for (std::size_t c = 0; c < heads.size(); ++c)
-    AObjects.push_back(Filled(cell(Columns[c].Left, HeaderTop, Columns[c].Width, 2 * RowHeight,
-                                   heads[c], c > 0),
-                              HeaderBlue));
+    AObjects.push_back(
+        Filled(cell(Columns[c].Left, HeaderTop, Columns[c].Width, 2 * RowHeight, heads[c], c > 0),
+               HeaderBlue));
   const qreal countWidth = Columns[8].Left + Columns[8].Width - Columns[5].Left;
   AObjects.push_back(Filled(cell(Columns[5].Left, HeaderTop, countWidth, RowHeight,
                                  QStringLiteral("[MeasurementCnt]"), true),
@@ -84,15 +85,14 @@ void AddMatrix(std::vector<TReportObject>& AObjects) {
   const std::array<QString, 4> counts{QStringLiteral("[Hypo]"), QStringLiteral("[Target]"),
                                       QStringLiteral("[Hyper]"), QStringLiteral("[Sum]")};
   for (std::size_t c = 0; c < counts.size(); ++c)
-    AObjects.push_back(Filled(cell(Columns[c + 5].Left, HeaderTop + RowHeight,
-                                   Columns[c + 5].Width, RowHeight, counts[c], true),
+    AObjects.push_back(Filled(cell(Columns[c + 5].Left, HeaderTop + RowHeight, Columns[c + 5].Width,
+                                   RowHeight, counts[c], true),
                               HeaderBlue));
   for (std::size_t r = 0; r < RowTops.size(); ++r)
     for (std::size_t c = 0; c < Columns.size(); ++c) {
-      TReportObject object =
-          cell(Columns[c].Left, RowTops[r], Columns[c].Width, RowHeight,
-               QStringLiteral("[%1,%2]").arg(c).arg(r), c > 0);
-      if (c == 5) object.Color = SliceColors[0];
+      TReportObject object = cell(Columns[c].Left, RowTops[r], Columns[c].Width, RowHeight,
+                                  QStringLiteral("[%1,%2]").arg(c).arg(r), c > 0);
+      if (c == 5) object.Color = ReportPieColors()[0];
       if (c == 7) object.Color = Red;
       AObjects.push_back(object);
     }
@@ -107,8 +107,7 @@ void AddPies(std::vector<TReportObject>& AObjects) {
       QStringLiteral("[Meal Analysis]"), QStringLiteral("[Integrated Analysis]"),
       QStringLiteral("[Hyper Analysis]"), QStringLiteral("[Hypo Analysis]")};
   const std::array<QString, 4> pictures{QStringLiteral("ImageMeal"), QStringLiteral("ImageTotal"),
-                                        QStringLiteral("ImageHypo"),
-                                        QStringLiteral("ImageHyper")};
+                                        QStringLiteral("ImageHypo"), QStringLiteral("ImageHyper")};
   const std::array<std::array<const char*, 3>, 4> legends{{
       {"ChartMealAnalysisPreValue", "ChartMealAnalysisPostValue", "ChartMealAnalysisEtcValue"},
       {"ChartTotalAnalysisHypoValue", "ChartTotalAnalysisHyperValue",
@@ -123,12 +122,12 @@ void AddPies(std::vector<TReportObject>& AObjects) {
       TReportObject square;
       square.Kind = TReportObjectKind::rkShape;
       square.Rect = QRectF(SquareLefts[p], LegendTops[row] + 2, 12, 12);
-      square.Fill = SliceColors[row];
-      square.FrameColor = SliceColors[row];
+      square.Fill = ReportPieColors()[row];
+      square.FrameColor = ReportPieColors()[row];
       AObjects.push_back(square);
       AObjects.push_back(Text(QRectF(SquareLefts[p] + 12 + 11, LegendTops[row], 132, 16),
-                              QStringLiteral("[%1]").arg(QLatin1String(legends[p][row])), 9,
-                              false, Qt::black, Qt::AlignLeft | Qt::AlignVCenter));
+                              QStringLiteral("[%1]").arg(QLatin1String(legends[p][row])), 9, false,
+                              Qt::black, Qt::AlignLeft | Qt::AlignVCenter));
     }
   }
 }
@@ -158,12 +157,13 @@ std::vector<TReportObject> Build() {
   objects.push_back(Text(QRectF(74.05, 219.09, 597.17, 18.90),
                          QStringLiteral("[GlucoseGraph] ( [StartPeriod] ~ [EndPeriod] )"), 15,
                          true));
-  objects.push_back(Picture(QStringLiteral("ImageChart"), QRectF(86.02, 245.66, 521.41, 164), true));
+  objects.push_back(
+      Picture(QStringLiteral("ImageChart"), QRectF(86.02, 245.66, 521.41, 164), true));
   objects.push_back(Filled(
       Text(QRectF(612, 244, 120, 20), QStringLiteral("[Legend]"), 12, true, Qt::white, Centred),
       LegendBlue));
-  objects.push_back(Filled(Text(QRectF(612, 264, 120, 20), QStringLiteral("[Hypo]: [UserHypo]"),
-                                12, true, Qt::black, Centred),
+  objects.push_back(Filled(Text(QRectF(612, 264, 120, 20), QStringLiteral("[Hypo]: [UserHypo]"), 12,
+                                true, Qt::black, Centred),
                            HeaderBlue));
   objects.push_back(Filled(Text(QRectF(612, 284, 120, 20), QStringLiteral("[Hyper]: [UserHyper]"),
                                 12, true, Qt::black, Centred),
@@ -189,10 +189,9 @@ std::vector<TReportObject> Build() {
   objects.push_back(Text(QRectF(73.91, 1043.40, 655.43, 11.34),
                          QStringLiteral("[DeviceList][DeviceCnt]: [DeviceCommaStr]"), 9, false,
                          Grey, Qt::AlignLeft | Qt::AlignVCenter));
-  objects.push_back(
-      Picture(QStringLiteral("ImageFooter"), QRectF(34.02, 1058.86, 718, 37), false));
-  objects.push_back(Hidden(Text(QRectF(49.13, 1063.57, 687.87, 30.24), QStringLiteral("[Addr]"),
-                                11, true, Qt::white)));
+  objects.push_back(Picture(QStringLiteral("ImageFooter"), QRectF(34.02, 1058.86, 718, 37), false));
+  objects.push_back(Hidden(
+      Text(QRectF(49.13, 1063.57, 687.87, 30.24), QStringLiteral("[Addr]"), 11, true, Qt::white)));
   return objects;
 }
 
