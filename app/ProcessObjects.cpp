@@ -14,6 +14,11 @@
 #include "model/Preference.h"
 #include "platform/ShellUtils.h"
 #include "platform/UdevEnumerator.h"
+#include "viewmodel/VmGlucose.h"
+#include "viewmodel/VmGlucoseAnalyser.h"
+#include "viewmodel/VmGlucoseChart.h"
+#include "viewmodel/VmGlucoseHosts.h"
+#include "viewmodel/VmGlucoseLogbook.h"
 #include "viewmodel/VmMain.h"
 
 namespace {
@@ -61,10 +66,22 @@ void SvcFree() {
 void ViewModelsCreate() {
   GenericClassList().Add(
       std::make_unique<TvmMain>(ServiceClassList().Get<TDeviceSocket>(), ShellOpen));
+  GenericClassList().Add(std::make_unique<TvmGlucose>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseLogbook>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseChart>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseAnalyser>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseSingleView>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseTabView>());
 }
 void ViewModelsFree() {
   // The NFC worker calls into the main view model: it stops before any view model goes.
   ServiceClassList().Get<TDeviceSocket>().Release();
+  GenericClassList().Remove<TvmGlucoseTabView>();
+  GenericClassList().Remove<TvmGlucoseSingleView>();
+  GenericClassList().Remove<TvmGlucoseAnalyser>();
+  GenericClassList().Remove<TvmGlucoseChart>();
+  GenericClassList().Remove<TvmGlucoseLogbook>();
+  GenericClassList().Remove<TvmGlucose>();
   GenericClassList().Remove<TvmMain>();
 }
 
