@@ -19,6 +19,8 @@
 #include "viewmodel/VmGlucoseChart.h"
 #include "viewmodel/VmGlucoseHosts.h"
 #include "viewmodel/VmGlucoseLogbook.h"
+#include "viewmodel/VmGlucoseReportDlg.h"
+#include "viewmodel/VmGlucoseReportDlgChart.h"
 #include "viewmodel/VmMain.h"
 
 namespace {
@@ -70,6 +72,8 @@ void ViewModelsCreate() {
   GenericClassList().Add(std::make_unique<TvmGlucoseLogbook>());
   GenericClassList().Add(std::make_unique<TvmGlucoseChart>());
   GenericClassList().Add(std::make_unique<TvmGlucoseAnalyser>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseReportDlgChart>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseReportDlg>());
   GenericClassList().Add(std::make_unique<TvmGlucoseSingleView>());
   GenericClassList().Add(std::make_unique<TvmGlucoseTabView>());
 }
@@ -78,6 +82,8 @@ void ViewModelsFree() {
   ServiceClassList().Get<TDeviceSocket>().Release();
   GenericClassList().Remove<TvmGlucoseTabView>();
   GenericClassList().Remove<TvmGlucoseSingleView>();
+  GenericClassList().Remove<TvmGlucoseReportDlg>();
+  GenericClassList().Remove<TvmGlucoseReportDlgChart>();
   GenericClassList().Remove<TvmGlucoseAnalyser>();
   GenericClassList().Remove<TvmGlucoseChart>();
   GenericClassList().Remove<TvmGlucoseLogbook>();
