@@ -14,6 +14,7 @@
 #include "model/Preference.h"
 #include "platform/ShellUtils.h"
 #include "platform/UdevEnumerator.h"
+#include "view/framework/VForm.h"
 #include "viewmodel/VmGlucose.h"
 #include "viewmodel/VmGlucoseAnalyser.h"
 #include "viewmodel/VmGlucoseChart.h"
@@ -92,11 +93,12 @@ void ViewModelsFree() {
 }
 
 // The logger comes first, since everything after it may log; the router and both registries come
-// before every object that subscribes or registers.
+// before every object that subscribes or registers; the view dictionary before the view models.
 constexpr std::array Units{
     TUnit{LogCreate, LogFree},
     TUnit{ServicesCreate, ServicesDestroy},
     TUnit{SvcCreate, SvcFree},
+    TUnit{vFormsCreate, vFormsFree},
     TUnit{ViewModelsCreate, ViewModelsFree},
 };
 

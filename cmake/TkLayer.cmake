@@ -7,15 +7,19 @@ function(tk_add_layer name)
 endfunction()
 
 # One GoogleTest program per layer; its sources are every .cpp of the test folder. It runs with a
-# QCoreApplication (tests/support/QtTestMain.cpp). ONE_PROCESS runs its tests one after the other
-# as one CTest test, for tests that must never overlap (those that start the program itself, which
-# ends every other running copy of this user).
+# QCoreApplication (tests/support/QtTestMain.cpp), or with the main library given as MAIN (the
+# views take tk_qt_widgets_test_main, the program's application object). ONE_PROCESS runs its tests
+# one after the other as one CTest test, for tests that must never overlap (those that start the
+# program itself, which ends every other running copy of this user).
 function(tk_add_test_program name)
-  cmake_parse_arguments(ARG "ONE_PROCESS" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "ONE_PROCESS" "MAIN" "" ${ARGN})
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN tk_qt_test_main)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-  target_link_libraries(${name} PRIVATE tk_qt_test_main GTest::gtest GTest::gmock ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_MAIN} GTest::gtest GTest::gmock ${ARG_UNPARSED_ARGUMENTS})
   set(environment "QT_QPA_PLATFORM=offscreen;TK_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
   if(ARG_ONE_PROCESS)
     add_test(NAME ${name} COMMAND ${name})

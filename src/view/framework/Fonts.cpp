@@ -1,0 +1,56 @@
+#include "view/framework/Fonts.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStringList>
+
+#include "foundation/RouterKeys.h"
+#include "foundation/Services.h"
+#include "model/I18n.h"
+
+namespace {
+
+const QString LanguageChangedKey = QString::fromLatin1(RouterKey::enLanguageChanged);
+
+struct TSubstitution {
+  QStringList Names;
+  QStringList Families;
+};
+
+}  // namespace
+
+void FontSubstitutionsInstall() {
+  const QStringList latin{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
+  const QStringList korean{QStringLiteral("NanumGothic"), QStringLiteral("DejaVu Sans")};
+  const QStringList chinese{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans")};
+  const TSubstitution substitutions[] = {
+      {{"Tahoma", "Segoe UI", "MS Shell Dlg 2", "MS Sans Serif", "Verdana", DefaultFontName()},
+       latin},
+      {{"Arial", "Helvetica"}, {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}},
+      {{"나눔고딕", "Gulim", "굴림", "GulimChe", "Dotum", "돋움", "Malgun Gothic", "맑은 고딕"},
+       korean},
+      {{"SimSun", "宋体", "NSimSun", "SimHei", "黑体", "Microsoft YaHei", "微软雅黑"}, chinese},
+  };
+  for (const TSubstitution& substitution : substitutions)
+    for (const QString& name : substitution.Names)
+      if (QFont::substitutes(name) != substitution.Families) {
+        QFont::removeSubstitutions(name);
+        QFont::insertSubstitutions(name, substitution.Families);
+      }
+}
+
+TLanguageFont::TLanguageFont() {
+  Apply();
+  FLanguageChanged = MakeProc([] { Apply(); });
+  Router().On(LanguageChangedKey, FLanguageChanged);
+}
+
+TLanguageFont::~TLanguageFont() {
+  Router().RemoveHandler(LanguageChangedKey, FLanguageChanged);
+}
+
+void TLanguageFont::Apply() {
+  QFont font = QApplication::font();
+  font.setFamilies({Ti18n::FontName()});
+  QApplication::setFont(font);
+}
