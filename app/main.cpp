@@ -10,6 +10,7 @@
 #include "model/DB.h"
 #include "model/DataFolder.h"
 #include "model/I18n.h"
+#include "model/MailFolder.h"
 #include "platform/InstanceLock.h"
 #include "platform/TermSignal.h"
 #include "viewmodel/VmMain.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
     LayDataFolder(ShareFolder(), dataFolder);
     const TProcessObjects processObjects;
     KeepSingleRunningCopy(runningCopy);
+    MailFolderClean();
     ApplyStyleLight(application);
     // The application's own components, freed newest first while every singleton still exists.
     const TDB db(dataFolder);

@@ -1,0 +1,121 @@
+#include "viewmodel/GlucoseExportDlg.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "foundation/RouterKeys.h"
+#include "foundation/Services.h"
+#include "model/I18n.h"
+#include "model/MailFolder.h"
+#include "model/SaveFile.h"
+#include "platform/ShellUtils.h"
+
+namespace {
+
+const QString ExportBaseName = QStringLiteral("VELTOKIVRA");
+
+}  // namespace
+
+TvmGlucoseExportDlg::TvmGlucoseExportDlg(std::unique_ptr<IExportReadings> AReadings, TClock AClock)
+    : FReadings(std::move(AReadings)), FClock(std::move(AClock)) {
+  Router().Notify(QLatin1String(RouterKey::enGlucoseReportDlgBegin));
+  Router().On(QLatin1String(RouterKey::enGlucoseExportDlgOpen), [this] { return ExportDlgOpen(); });
+}
+
+bool TvmGlucoseExportDlg::ExportDlgOpen() {
+  const auto info = Router().GetValue<TGlucoseExportInfo>();
+  FOutputFmt = info.OutputFmt;
+  if (info.PeriodType == 0) FExportPeriod = TExportPeriod::epComplete;
+  if (info.PeriodType == 1) FExportPeriod = TExportPeriod::epGraph;
+  FCustomPeriod = GetCompletePeriod();
+  FCustomCnt = GetCompleteCnt();
+  FFileName.clear();
+  const bool ok = DlgOpen && DlgOpen();
+  Router().Notify(QLatin1String(RouterKey::enGlucoseReportDlgEnd));
+  if (ok && FExportKind == TExportKind::ekFile)
+    Router().Notify(QLatin1String(RouterKey::enFileWorkCompleteDlgOpen), FFileName);
+  return ok;
+}
+
+TPeriod TvmGlucoseExportDlg::GetCompletePeriod() const {
+  const int count = FReadings->GetCount();
+  // No readings have no period; the dialog offers no export for them.
+  if (count == 0) return TPeriod{};
+  return TPeriod::Create(FReadings->GetDateTime(0).DateOf(),
+                         FReadings->GetDateTime(count - 1).DateOf());
+}
+
+void TvmGlucoseExportDlg::SetCustomPeriod(const TPeriod& AValue) {
+  FCustomPeriod = AValue;
+  FCustomCnt = 0;
+  for (int i = 0; i < FReadings->GetCount(); ++i)
+    if (AValue.Contain(FReadings->GetDateTime(i))) ++FCustomCnt;
+}
+
+QString TvmGlucoseExportDlg::GetDateFmt() const {
+  return i18n().DateFmt();
+}
+
+QString TvmGlucoseExportDlg::GetExportFileName() {
+  FFileName = UniqueFileName(GetSpecialFolder(TSpecialFolder::sfPersonal),
+                             TOutputFmtHelper::AppendExt(FOutputFmt, ExportBaseName));
+  return FFileName;
+}
+
+bool TvmGlucoseExportDlg::GetOutlookExists() const {
+  return MailClientExists();
+}
+
+void TvmGlucoseExportDlg::Export(TExportKind AKind, TExportPeriod APeriod, TOutputFmt AOutputFmt) {
+  if (FReadings->GetCount() == 0)
+    throw EGlucoseExport(QStringLiteral("There is no data to export."));
+  FExportKind = AKind;
+  if (AKind == TExportKind::ekEmail)
+    SendEmail(APeriod, AOutputFmt);
+  else
+    SaveToFile(APeriod, AOutputFmt, FFileName);
+}
+
+std::vector<TExportRow> TvmGlucoseExportDlg::Rows(TExportPeriod APeriod) const {
+  const TPeriod graph = FReadings->GraphPeriod();
+  std::vector<TExportRow> rows;
+  for (int i = 0; i < FReadings->GetCount(); ++i) {
+    const TDateTime time = FReadings->GetDateTime(i);
+    if (APeriod == TExportPeriod::epGraph && !graph.Contain(time)) continue;
+    if (APeriod == TExportPeriod::epCustom && !FCustomPeriod.Contain(time)) continue;
+    rows.push_back(TExportRow{FReadings->GetDateStr(i), FReadings->GetTimeStr(i),
+                              FReadings->GetEventStr(i), FReadings->GetValueStr(i)});
+  }
+  return rows;
+}
+
+QByteArray TvmGlucoseExportDlg::ExportBytes(TExportPeriod APeriod, TOutputFmt AOutputFmt) const {
+  const std::vector<TExportRow> rows = Rows(APeriod);
+  if (AOutputFmt == TOutputFmt::ofCsv) return CsvOf(rows, CurrentI18nCode());
+  const QDateTime created = FClock();
+  return SpreadsheetMLOf(rows, created, FClock());
+}
+
+void TvmGlucoseExportDlg::SaveToFile(TExportPeriod APeriod, TOutputFmt AOutputFmt,
+                                     const QString& AFileName) {
+  const QFileInfo target(AFileName);
+  if (!QDir().mkpath(target.absolutePath()))
+    throw EGlucoseExport(
+        QStringLiteral("The file \"%1\" cannot be written: its folder cannot be made")
+            .arg(QDir::toNativeSeparators(AFileName)));
+  try {
+    SaveFileWhole(AFileName, ExportBytes(APeriod, AOutputFmt));
+  } catch (const EFileWrite& e) {
+    throw EGlucoseExport(e.Message());
+  }
+  FFileName = AFileName;
+}
+
+void TvmGlucoseExportDlg::SendEmail(TExportPeriod APeriod, TOutputFmt AOutputFmt) {
+  const QString file =
+      QDir(MailFolder()).filePath(TOutputFmtHelper::AppendExt(AOutputFmt, ExportBaseName));
+  SaveToFile(APeriod, AOutputFmt, file);
+  if (!MailWithAttachment(QStringLiteral("Velto Kivra Export Data"),
+                          QStringLiteral("Sent from Velto Kivra"), file))
+    throw EGlucoseExport(QStringLiteral("The mail client could not be started."));
+}

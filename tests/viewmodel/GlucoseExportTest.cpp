@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <ctime>
+
+#include "foundation/RouterKeys.h"
+#include "model/MailFolder.h"
+#include "model/ModelTestSupport.h"
+#include "platform/TestWait.h"
+#include "support/FileSizeLimit.h"
+#include "viewmodel/GlucoseExportDlg.h"
+
+namespace {
+
+struct TFakeReading {
+  TDateTime Time;
+  TExportRow Texts;
+};
+
+// The readings as the analysis view model would show them, with their texts given.
+class TFakeReadings : public IExportReadings {
+ public:
+  std::vector<TFakeReading> Readings;
+  TPeriod Graph{};
+
+  int GetCount() const override { return static_cast<int>(Readings.size()); }
+  TDateTime GetDateTime(int I) const override { return Readings.at(I).Time; }
+  QString GetDateStr(int I) const override { return Readings.at(I).Texts.Date; }
+  QString GetTimeStr(int I) const override { return Readings.at(I).Texts.Time; }
+  QString GetEventStr(int I) const override { return Readings.at(I).Texts.Event; }
+  QString GetValueStr(int I) const override { return Readings.at(I).Texts.Value; }
+  TPeriod GraphPeriod() const override { return Graph; }
+  int GraphCnt() const override { return 0; }
+};
+
+// A time in March 2026; day 0 is the last day of February.
+TDateTime At(int ADay, int AHour, int AMin, int ASec = 0, int AMSec = 0) {
+  return TDateTime::Encode(2026, 3, 1, AHour, AMin, ASec, AMSec).AddDays(ADay - 1);
+}
+
+// The first and last readings sit on the edges of whole days: 23:59:59.999 belongs to its day,
+// 00:00:00.000 to the next.
+std::unique_ptr<TFakeReadings> SmallFixture() {
+  auto readings = std::make_unique<TFakeReadings>();
+  readings->Readings = {
+      {At(0, 23, 59, 59, 999), {"2026-02-28", "23:59", "", "Lo"}},
+      {At(1, 0, 0), {"2026-03-01", "00:00", "Pre-meal", "95"}},
+      {At(2, 12, 30), {"2026-03-02", "12:30", "Post & <meal>", "180"}},
+      {At(3, 23, 59, 59, 999), {"2026-03-03", "23:59", "CS \"x\"", "Hi"}},
+      {At(4, 0, 0), {"2026-03-04", "00:00", "Pre-meal", "101"}},
+  };
+  readings->Graph = TPeriod::Create(At(3, 0, 0), At(4, 0, 0));
+  return readings;
+}
+
+// An environment variable for the life of the object; the time zone is read again on both ends.
+class TScopedEnv {
+ public:
+  TScopedEnv(const char* AName, const QByteArray& AValue)
+      : FName(AName), FSaved(qgetenv(AName)), FHad(qEnvironmentVariableIsSet(AName)) {
+    qputenv(AName, AValue);
+    tzset();
+  }
+  ~TScopedEnv() {
+    if (FHad)
+      qputenv(FName, FSaved);
+    else
+      qunsetenv(FName);
+    tzset();
+  }
+  TScopedEnv(const TScopedEnv&) = delete;
+  TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+ private:
+  const char* FName;
+  QByteArray FSaved;
+  bool FHad;
+};
+
+QByteArray Expected(const char* AName) {
+  QFile file(QStringLiteral(TK_EXPECTED_DIR "/") + QLatin1String(AName));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing expected file>");
+}
+
+QByteArray ReadAll(const QString& AFile) {
+  QFile file(AFile);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+const QDateTime Instant(QDate(2026, 3, 5), QTime(6, 7, 8, 9), Qt::UTC);
+
+class GlucoseExportTest : public tk_test::TServicesFixture {
+ protected:
+  void SetUp() override {
+    TServicesFixture::SetUp();
+    Ti18n::SystemI18nLocalCode();
+    Router().On(QLatin1String(RouterKey::enGlucoseReportDlgBegin), [this] { Events << "Begin"; });
+    Router().On(QLatin1String(RouterKey::enGlucoseReportDlgEnd), [this] { Events << "End"; });
+    Router().On(QLatin1String(RouterKey::enFileWorkCompleteDlgOpen),
+                [this] { Events << "Complete:" + Router().GetValue<QString>(); });
+  }
+  void TearDown() override {
+    Vm.reset();
+    TServicesFixture::TearDown();
+  }
+  void Create(std::unique_ptr<TFakeReadings> AReadings = SmallFixture()) {
+    Readings = AReadings.get();
+    Vm = std::make_unique<TvmGlucoseExportDlg>(std::move(AReadings), [] { return Instant; });
+  }
+  QString Target(const char* AName) const { return QDir(FDir.path()).filePath(AName); }
+
+  QTemporaryDir FDir;
+  QStringList Events;
+  TFakeReadings* Readings = nullptr;
+  std::unique_ptr<TvmGlucoseExportDlg> Vm;
+};
+
+TEST_F(GlucoseExportTest, WorkbookAndCsvByteForByteUnderAZoneWithAnOffsetAndUnderUtc) {
+  Create();
+  Vm->SetCustomPeriod(TPeriod::Create(At(1, 0, 0), At(3, 0, 0)));
+  {
+    const TScopedEnv zone("TZ", "TKT-05:30");
+    Vm->SetFileName(Target("custom.xls"));
+    Vm->Export(TExportKind::ekFile, TExportPeriod::epCustom, TOutputFmt::ofExcel);
+    EXPECT_EQ(ReadAll(Target("custom.xls")), Expected("custom-0530.xls"));
+  }
+  {
+    const TScopedEnv zone("TZ", "UTC0");
+    Vm->SetFileName(Target("complete.xls"));
+    Vm->Export(TExportKind::ekFile, TExportPeriod::epComplete, TOutputFmt::ofExcel);
+    EXPECT_EQ(ReadAll(Target("complete.xls")), Expected("complete-utc.xls"));
+  }
+  Vm->SetFileName(Target("graph.csv"));
+  Vm->Export(TExportKind::ekFile, TExportPeriod::epGraph, TOutputFmt::ofCsv);
+  EXPECT_EQ(ReadAll(Target("graph.csv")), Expected("graph.csv"));
+  EXPECT_EQ(Vm->FileName(), Target("graph.csv"));
+}
+
+TEST_F(GlucoseExportTest, TimeStampsCarryTheLocalOffsetOrZ) {
+  const struct {
+    const char* Zone;
+    const char* Text;
+  } cases[] = {
+      {"UTC0", "2026-03-05T06:07:08.009Z"},
+      {"TKT-05:30", "2026-03-05T11:37:08.009+05:30"},
+      {"TKW+03:00", "2026-03-05T03:07:08.009-03:00"},
+  };
+  for (const auto& c : cases) {
+    const TScopedEnv zone("TZ", c.Zone);
+    EXPECT_EQ(XmlDateTime(Instant), c.Text) << c.Zone;
+  }
+}
+
+TEST_F(GlucoseExportTest, CustomPeriodCountsWholeDaysToTheirLastMillisecond) {
+  Create();
+  const struct {
+    TPeriod Period;
+    int Count;
+  } cases[] = {
+      {TPeriod::Create(At(1, 0, 0), At(3, 0, 0)), 3},
+      {TPeriod::Create(At(0, 12, 0), At(0, 12, 0)), 1},
+      {TPeriod::Create(At(4, 0, 0), At(4, 0, 0)), 1},
+      {TPeriod::Create(At(5, 0, 0), At(6, 0, 0)), 0},
+  };
+  for (const auto& c : cases) {
+    Vm->SetCustomPeriod(c.Period);
+    EXPECT_EQ(Vm->GetCustomCnt(), c.Count);
+  }
+  EXPECT_TRUE(Vm->GetCompletePeriod().Equal(TPeriod::Create(At(0, 0, 0), At(4, 0, 0))));
+}
+
+TEST_F(GlucoseExportTest, CsvIsWrittenInTheCodePageOfTheLanguage) {
+  const struct {
+    int Language;
+    QString Event;
+    QByteArray Bytes;
+  } cases[] = {
+      {icKorean, QStringLiteral("식전"), QByteArray("\xBD\xC4\xC0\xFC")},
+      {icChinese, QStringLiteral("餐前"), QByteArray("\xB2\xCD\xC7\xB0")},
+      {icEnglish, QStringLiteral("Päivä €"), QByteArray("P\xE4iv\xE4 \x80")},
+      // A character the code page lacks is written as Windows writes it.
+      {icSwedish, QStringLiteral("식"), QByteArray("?")},
+  };
+  for (const auto& c : cases) {
+    const QByteArray csv = CsvOf({TExportRow{"d", "t", c.Event, "v"}}, c.Language);
+    EXPECT_EQ(csv, "\"d\",\"t\",\"" + c.Bytes + "\",\"v\"\r\n") << c.Language;
+  }
+}
+
+TEST_F(GlucoseExportTest, EmptyReadingSetIsRefusedAndWritesNothing) {
+  Create(std::make_unique<TFakeReadings>());
+  EXPECT_EQ(Vm->GetCompleteCnt(), 0);
+  EXPECT_TRUE(Vm->GetCompletePeriod().Equal(TPeriod{}));
+  Vm->SetFileName(Target("none.xls"));
+  EXPECT_THROW(Vm->Export(TExportKind::ekFile, TExportPeriod::epComplete, TOutputFmt::ofExcel),
+               EGlucoseExport);
+  EXPECT_FALSE(QFile::exists(Target("none.xls")));
+}
+
+TEST_F(GlucoseExportTest, AFileThatCannotBeWrittenNamesItselfAndTheOldFileStays) {
+  Create();
+  const QString target = Target("old.csv");
+  {
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  Vm->SetFileName(target);
+  try {
+    const tk_test::TFileSizeLimit full(16);
+    Vm->Export(TExportKind::ekFile, TExportPeriod::epComplete, TOutputFmt::ofCsv);
+    FAIL() << "no error";
+  } catch (const EGlucoseExport& e) {
+    EXPECT_TRUE(e.Message().contains(target)) << e.Message().toStdString();
+  }
+  EXPECT_EQ(ReadAll(target), "old");
+}
+
+TEST_F(GlucoseExportTest, RequestOpensTheDialogAndAsksForTheCompletionDialogAfterAFileExport) {
+  Create();
+  EXPECT_EQ(Events, QStringList{"Begin"}) << "announced once at creation";
+  Events.clear();
+  int opened = 0;
+  Vm->DlgOpen = [&] {
+    ++opened;
+    EXPECT_EQ(Vm->OutputFmt(), TOutputFmt::ofCsv);
+    EXPECT_EQ(Vm->ExportPeriod(), TExportPeriod::epGraph);
+    EXPECT_EQ(Vm->GetCustomCnt(), 5);
+    Vm->SetFileName(Target("done.csv"));
+    Vm->Export(TExportKind::ekFile, Vm->ExportPeriod(), Vm->OutputFmt());
+    return true;
+  };
+  EXPECT_TRUE(Router().Excute(QLatin1String(RouterKey::enGlucoseExportDlgOpen),
+                              TGlucoseExportInfo{TOutputFmt::ofCsv, 1}));
+  EXPECT_EQ(Events, QStringList({"End", "Complete:" + Target("done.csv")}));
+
+  Events.clear();
+  Vm->DlgOpen = [] { return false; };
+  EXPECT_FALSE(Router().Excute(QLatin1String(RouterKey::enGlucoseExportDlgOpen),
+                               TGlucoseExportInfo{TOutputFmt::ofExcel, 0}));
+  EXPECT_EQ(Vm->ExportPeriod(), TExportPeriod::epComplete);
+  EXPECT_EQ(Events, QStringList{"End"}) << "a cancelled export asks for no completion dialog";
+}
+
+// A desktop whose mail hand-off only writes down what it was given, in a data folder of its own.
+class GlucoseExportMailTest : public GlucoseExportTest {
+ protected:
+  void SetUp() override {
+    GlucoseExportTest::SetUp();
+    FSavedCurrent = QDir::currentPath();
+    QDir::setCurrent(FDir.path());
+    QDir().mkpath(Bin());
+    QFile stub(Bin() + "/xdg-email");
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.write(
+        "#!/bin/sh\n"
+        "printf '%s\\0' \"$@\" > \"$0.args.tmp\" && /bin/mv \"$0.args.tmp\" \"$0.args\"\n");
+    stub.close();
+    stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  void TearDown() override {
+    QDir::setCurrent(FSavedCurrent);
+    GlucoseExportTest::TearDown();
+  }
+  QString Bin() const { return QDir(FDir.path()).filePath("bin"); }
+  QStringList Arguments() const {
+    QFile record(Bin() + "/xdg-email.args");
+    if (!WaitUntil([&] { return record.exists(); }) || !record.open(QIODevice::ReadOnly)) return {};
+    QStringList arguments = QString::fromUtf8(record.readAll()).split(QChar(0));
+    arguments.removeLast();
+    return arguments;
+  }
+
+  QString FSavedCurrent;
+};
+
+TEST_F(GlucoseExportMailTest, TheAttachmentIsHandedOverAndStaysInThePrivateFolder) {
+  Create();
+  const TScopedEnv path("PATH", QFile::encodeName(Bin()));
+  ASSERT_TRUE(Vm->GetOutlookExists());
+  Vm->Export(TExportKind::ekEmail, TExportPeriod::epGraph, TOutputFmt::ofCsv);
+
+  const QString attachment = QDir(FDir.path()).filePath("Mail/VELTOKIVRA.csv");
+  EXPECT_EQ(Arguments(), QStringList({"--utf8", "--subject", "Velto Kivra Export Data", "--body",
+                                      "Sent from Velto Kivra", "--attach", attachment}));
+  EXPECT_EQ(ReadAll(attachment), Expected("graph.csv")) << "still there after the hand-off";
+  EXPECT_EQ(
+      QFile::permissions(QFileInfo(attachment).path()) & (QFile::ReadOther | QFile::ReadGroup),
+      QFileDevice::Permissions());
+
+  MailFolderClean();
+  EXPECT_FALSE(QFile::exists(attachment)) << "the next start removes it";
+}
+
+TEST_F(GlucoseExportMailTest, AHandOffWithoutAMailClientIsAnError) {
+  Create();
+  const TScopedEnv path("PATH", QFile::encodeName(QDir(FDir.path()).filePath("empty")));
+  EXPECT_FALSE(Vm->GetOutlookExists());
+  EXPECT_THROW(Vm->Export(TExportKind::ekEmail, TExportPeriod::epComplete, TOutputFmt::ofExcel),
+               EGlucoseExport);
+}
+
+}  // namespace
