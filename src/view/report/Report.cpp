@@ -1,6 +1,5 @@
 #include "view/report/Report.h"
 
-#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
@@ -9,17 +8,6 @@
 #include <QTextLayout>
 
 namespace {
-
-// Fonts of the report's languages that a Linux desktop lacks, and the families that the set-up
-// installs for the same script.
-struct TFontStandIn {
-  const char* Name;
-  const char* Family;
-};
-constexpr TFontStandIn FontStandIns[] = {
-    {"Gulim", "NanumBarunGothic"}, {"SimSun", "WenQuanYi Micro Hei"}, {"Arial", "Liberation Sans"},
-    {"Tahoma", "DejaVu Sans"},     {"Segoe UI", "DejaVu Sans"},       {"Sans Serif", "DejaVu Sans"},
-};
 
 QImage WithoutWhite(const QImage& APicture) {
   QImage image = APicture.convertToFormat(QImage::Format_ARGB32);
@@ -86,7 +74,8 @@ void DrawText(QPainter& APainter, const TReportObject& AObject, const QRectF& AR
               const TPageMapper& AMap, TReportText AText) {
   DrawBox(APainter, AObject, ARect, AMap);
   if (AObject.Text.isEmpty()) return;
-  QFont font(ReportFontFamily(AObject.FontName));
+  // The application's font substitutions map the template's font names to installed families.
+  QFont font(AObject.FontName);
   // Point sizes keep the size exact on every device; pixel sizes would round at each zoom.
   const int dpi = APainter.device() ? APainter.device()->logicalDpiY() : 96;
   font.setPointSizeF(std::max(0.5, AMap.Length(AObject.FontPx) * 72.0 / dpi));
@@ -137,14 +126,6 @@ void DrawObject(QPainter& APainter, const TReportObject& AObject, const TPageMap
 }
 
 }  // namespace
-
-QString ReportFontFamily(const QString& AName) {
-  if (QFontDatabase::hasFamily(AName)) return AName;
-  for (const TFontStandIn& standIn : FontStandIns)
-    if (AName.compare(QLatin1String(standIn.Name), Qt::CaseInsensitive) == 0)
-      return QLatin1String(standIn.Family);
-  return AName;
-}
 
 TReport::TReport(std::vector<TReportObject> ATemplate) : FTemplate(std::move(ATemplate)) {}
 

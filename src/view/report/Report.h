@@ -50,7 +50,3 @@ class TReport {
   std::vector<TReportObject> FPage;
   bool FPrepared = false;
 };
-
-// An installed font family that shows the texts of the named font: the family itself when it is
-// installed, else the family installed for the same script.
-QString ReportFontFamily(const QString& AName);
