@@ -23,6 +23,12 @@
 #include "viewmodel/VmGlucoseReportDlg.h"
 #include "viewmodel/VmGlucoseReportDlgChart.h"
 #include "viewmodel/VmMain.h"
+#include "viewmodel/VmUser.h"
+#include "viewmodel/VmUserEditDlg.h"
+#include "viewmodel/VmUserGlucose.h"
+#include "viewmodel/VmUserInfo.h"
+#include "viewmodel/VmUserListForm.h"
+#include "viewmodel/VmUserListSelectDlg.h"
 
 namespace {
 
@@ -73,6 +79,12 @@ void ViewModelsCreate() {
   GenericClassList().Add(std::make_unique<TvmGlucoseLogbook>());
   GenericClassList().Add(std::make_unique<TvmGlucoseChart>());
   GenericClassList().Add(std::make_unique<TvmGlucoseAnalyser>());
+  GenericClassList().Add(std::make_unique<TvmUser>());
+  GenericClassList().Add(std::make_unique<TvmUserInfo>());
+  GenericClassList().Add(std::make_unique<TvmUserGlucose>());
+  GenericClassList().Add(std::make_unique<TvmUserEditDlg>());
+  GenericClassList().Add(std::make_unique<TvmUserListSelectDlg>());
+  GenericClassList().Add(std::make_unique<TvmUserListForm>());
   GenericClassList().Add(std::make_unique<TvmGlucoseReportDlgChart>());
   GenericClassList().Add(std::make_unique<TvmGlucoseReportDlg>());
   GenericClassList().Add(std::make_unique<TvmGlucoseSingleView>());
@@ -85,6 +97,12 @@ void ViewModelsFree() {
   GenericClassList().Remove<TvmGlucoseSingleView>();
   GenericClassList().Remove<TvmGlucoseReportDlg>();
   GenericClassList().Remove<TvmGlucoseReportDlgChart>();
+  GenericClassList().Remove<TvmUserListForm>();
+  GenericClassList().Remove<TvmUserListSelectDlg>();
+  GenericClassList().Remove<TvmUserEditDlg>();
+  GenericClassList().Remove<TvmUserGlucose>();
+  GenericClassList().Remove<TvmUserInfo>();
+  GenericClassList().Remove<TvmUser>();
   GenericClassList().Remove<TvmGlucoseAnalyser>();
   GenericClassList().Remove<TvmGlucoseChart>();
   GenericClassList().Remove<TvmGlucoseLogbook>();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "foundation/Log.h"
 #include "foundation/RouterKeys.h"
@@ -13,8 +14,9 @@
 
 namespace {
 
-QSize SizeOf(const TvmBgImgDlg::TImageFileSize& AImageFileSize, const QString& AFile) {
-  return AImageFileSize ? AImageFileSize(AFile) : QSize();
+TBgImgSentence SizedLike(const TvmBgImgDlg::TImageFileSize& AImageFileSize, const QString& AFile) {
+  const QSize size = AImageFileSize ? AImageFileSize(AFile) : QSize();
+  return TBgImgSentence(std::max(0, size.width()), std::max(0, size.height()));
 }
 
 }  // namespace
@@ -24,10 +26,8 @@ TvmBgImgDlg::TvmBgImgDlg(const QString& ADataFolder, const TImageFileSize& AImag
                  QDir(ADataFolder).filePath(QStringLiteral("HeaderDefault.bmp"))},
       FFootFiles{QDir(ADataFolder).filePath(QStringLiteral("Footer.bmp")),
                  QDir(ADataFolder).filePath(QStringLiteral("FooterDefault.bmp"))},
-      FHead(SizeOf(AImageFileSize, ImgFileName(FHeadFiles)).width(),
-            SizeOf(AImageFileSize, ImgFileName(FHeadFiles)).height()),
-      FFoot(SizeOf(AImageFileSize, ImgFileName(FFootFiles)).width(),
-            SizeOf(AImageFileSize, ImgFileName(FFootFiles)).height()) {
+      FHead(SizedLike(AImageFileSize, ImgFileName(FHeadFiles))),
+      FFoot(SizedLike(AImageFileSize, ImgFileName(FFootFiles))) {
   Router().On(QLatin1String(RouterKey::enHeadFootSettingDlgOpen), [this] {
     HeadFootDataAssign(QString());
     return DlgOpen && DlgOpen();

@@ -5,6 +5,7 @@
 #include "model/DB.h"
 #include "model/GlucoseCommon.h"
 #include "model/I18n.h"
+#include "viewmodel/VmUser.h"
 
 namespace {
 
@@ -82,10 +83,9 @@ void TvmGlucoseChart::OpenTargetGlucoseDlg() {
   if (GlucosesFromUser() && User()) {
     // The dialog works on a user of its own: a download that replaces this page's user while
     // the dialog is open cannot pull it away underneath.
-    const std::unique_ptr<TUser> user = DB().LoadUserWithoutReadings(User()->ID());
+    const TUserPtr user = DB().LoadUserWithoutReadings(User()->ID());
     if (!user) return;
-    TUser* edited = user.get();
-    if (Router().Excute(Key(RouterKey::enUserEditHypoHyperDlgOpen), edited))
+    if (Router().Excute(Key(RouterKey::enUserEditHypoHyperDlgOpen), user))
       Router().Notify(Key(RouterKey::enUserUpdated), user->ID());
     return;
   }

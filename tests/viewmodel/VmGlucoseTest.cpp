@@ -7,8 +7,10 @@
 #include "model/I18nCommon.h"
 #include "viewmodel/GlucoseDownloadAdater.h"
 #include "viewmodel/VmGlucoseChart.h"
+#include "viewmodel/VmGlucoseHosts.h"
 #include "viewmodel/VmGlucoseLogbook.h"
 #include "viewmodel/VmTestSupport.h"
+#include "viewmodel/VmUser.h"
 
 namespace {
 
@@ -207,7 +209,7 @@ TEST_F(VmGlucoseTest, TargetRangeDialogFitsTheSetAndAnnouncesOnlyOk) {
   const TUser* asked = nullptr;
   int preferencesAsked = 0, userUpdated = 0, targetChanged = 0;
   Router().On(Key(RouterKey::enUserEditHypoHyperDlgOpen), [&] {
-    asked = Router().GetValue<TUser*>();
+    asked = Router().GetValue<TUserPtr>().get();
     return answer;
   });
   Router().On(Key(RouterKey::enPreferencesTargetGlucoseDlg), [&] {
@@ -255,6 +257,19 @@ TEST_F(VmGlucoseTest, LogbookPatternsFollowTheUnitAndTheLanguagesSeparator) {
   EXPECT_EQ(logbook.GetHypoStr(), "3,9");
   EXPECT_EQ(logbook.GetHypoRegExp(), R"(Lo|^3\,[012345678]$|^[012]\,\d$)");
   EXPECT_EQ(logbook.GetHypoFilterFmt().count(QStringLiteral("%s")), 1);
+}
+
+TEST_F(VmGlucoseTest, OnlyTheHostOfTheNewLayoutPlacesChartAndAnalysis) {
+  TvmGlucoseSingleView single;
+  TvmGlucoseTabView tab;
+  QStringList placed;
+  single.OnChange = [&] { placed << "single"; };
+  tab.OnChange = [&] { placed << "tab"; };
+  TPreferenceChart& chart = ServiceClassList().Get<TPreferenceChart>();
+  chart.SetLayout(TChartLayout::clTab);
+  chart.SetLayout(TChartLayout::clTab);
+  chart.SetLayout(TChartLayout::clSingle);
+  EXPECT_EQ(placed, QStringList({"tab", "single"}));
 }
 
 }  // namespace
