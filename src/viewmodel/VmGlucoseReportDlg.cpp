@@ -11,6 +11,7 @@
 #include "platform/ShellUtils.h"
 #include "viewmodel/VmGlucoseAnalyser.h"
 #include "viewmodel/VmGlucoseChart.h"
+#include "viewmodel/VmUserGlucose.h"
 
 namespace {
 
@@ -48,9 +49,14 @@ TvmGlucoseReportDlg::TvmGlucoseReportDlg() : FOutlookExists(MailClientExists()) 
 }
 
 void TvmGlucoseReportDlg::vmAssign() {
+  FUserGlucose = &GenericClassList().Get<TvmUserGlucose>();
   FGlucoseAnalyser = &GenericClassList().Get<TvmGlucoseAnalyser>();
   FGlucoseChart = &GenericClassList().Get<TvmGlucoseChart>();
   FGlucoseChartExport = &GenericClassList().Get<TvmGlucoseReportDlgChart>();
+}
+
+const TUser* TvmGlucoseReportDlg::ReportUser() const {
+  return FUserGlucose && FUserGlucose->UserAssgiend() ? User() : nullptr;
 }
 
 TvmGlucoseReportDlgChart& TvmGlucoseReportDlg::Pies() const {
@@ -90,21 +96,22 @@ QString TvmGlucoseReportDlg::GetDayOfTreatmentStr() const {
 }
 
 QString TvmGlucoseReportDlg::GetUserName() const {
-  return User() ? Ti18n::FullName(User()->FirstName(), User()->LastName()) : QString();
+  const TUser* user = ReportUser();
+  return user ? Ti18n::FullName(user->FirstName(), user->LastName()) : QString();
 }
 
 QString TvmGlucoseReportDlg::GetBirthDateStr() const {
-  return User() ? i18n().DateStr(User()->Birthdate())
-                : QString(BlankBirthDateLength, QLatin1Char(' '));
+  return ReportUser() ? i18n().DateStr(ReportUser()->Birthdate())
+                      : QString(BlankBirthDateLength, QLatin1Char(' '));
 }
 
 QString TvmGlucoseReportDlg::GetUserGender() const {
-  return User() ? i18n().GenderStr(User()->Gender())
-                : i18n().GenderLabel() + QStringLiteral(":       ");
+  return ReportUser() ? i18n().GenderStr(ReportUser()->Gender())
+                      : i18n().GenderLabel() + QStringLiteral(":       ");
 }
 
 int TvmGlucoseReportDlg::GetDeviceCnt() const {
-  return User() ? static_cast<int>(User()->Devices().size()) : 1;
+  return ReportUser() ? static_cast<int>(ReportUser()->Devices().size()) : 1;
 }
 
 QString TvmGlucoseReportDlg::GetDeviceSerialNosCommaStr() const {
@@ -114,8 +121,8 @@ QString TvmGlucoseReportDlg::GetDeviceSerialNosCommaStr() const {
     return serial.isEmpty() ? code : serial;
   }
   TStringList numbers;
-  if (User())
-    for (const auto& device : User()->Devices()) {
+  if (const TUser* user = ReportUser())
+    for (const auto& device : user->Devices()) {
       const QString serial = device->SerialNo().isEmpty()
                                  ? DeviceIDCodeToSerialNo(device->DeviceIDCode())
                                  : device->SerialNo();

@@ -10,6 +10,7 @@
 class QImage;
 class TvmGlucoseAnalyser;
 class TvmGlucoseChart;
+class TvmUserGlucose;
 
 // The report's view model: every value the report page asks for, about the reading set that the
 // glucose pages show, and the report's stored print and export settings.
@@ -67,8 +68,11 @@ class TvmGlucoseReportDlg : public TvmGlucose {
 
  private:
   void vmAssign();
+  // The report is about a user: the user page holds one, and so does this reading set.
+  const TUser* ReportUser() const;
   TvmGlucoseReportDlgChart& Pies() const;
 
+  TvmUserGlucose* FUserGlucose = nullptr;
   TvmGlucoseReportDlgChart* FGlucoseChartExport = nullptr;
   TvmGlucoseAnalyser* FGlucoseAnalyser = nullptr;
   TvmGlucoseChart* FGlucoseChart = nullptr;

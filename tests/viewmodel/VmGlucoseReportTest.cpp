@@ -9,6 +9,7 @@
 #include "viewmodel/VmGlucoseReportDlg.h"
 #include "viewmodel/VmGlucoseReportDlgChart.h"
 #include "viewmodel/VmTestSupport.h"
+#include "viewmodel/VmUserGlucose.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ class VmGlucoseReportTest : public TServicesRunningFixture {
     FDB->Option().SetHyper(180);
     GenericClassList().Add(std::make_unique<TvmGlucoseChart>());
     GenericClassList().Add(std::make_unique<TvmGlucoseAnalyser>());
+    GenericClassList().Add(std::make_unique<TvmUserGlucose>());
     GenericClassList().Add(std::make_unique<TvmGlucoseReportDlgChart>());
     GenericClassList().Add(std::make_unique<TvmGlucoseReportDlg>());
     GenericClassList().Get<TvmGlucoseReportDlgChart>().OnLabel = [](const QString& AName) {
@@ -37,6 +39,7 @@ class VmGlucoseReportTest : public TServicesRunningFixture {
   void TearDown() override {
     GenericClassList().Remove<TvmGlucoseReportDlg>();
     GenericClassList().Remove<TvmGlucoseReportDlgChart>();
+    GenericClassList().Remove<TvmUserGlucose>();
     GenericClassList().Remove<TvmGlucoseAnalyser>();
     GenericClassList().Remove<TvmGlucoseChart>();
     TServicesRunningFixture::TearDown();
