@@ -8,6 +8,7 @@
 #include "foundation/StringList.h"
 #include "model/DB.h"
 #include "model/I18n.h"
+#include "model/MailFolder.h"
 #include "platform/ShellUtils.h"
 #include "viewmodel/VmGlucoseAnalyser.h"
 #include "viewmodel/VmGlucoseChart.h"
@@ -220,4 +221,14 @@ bool TvmGlucoseReportDlg::GetPDFEmbeddedFont() const {
 
 void TvmGlucoseReportDlg::SetPDFEmbeddedFont(bool AValue) {
   ServiceClassList().Get<TPreferencePDF>().SetEmbeddedFont(AValue);
+}
+
+QString TvmGlucoseReportDlg::MailFileName(const QString& AName) {
+  return UniqueFileName(MailFolder(), AName);
+}
+
+void TvmGlucoseReportDlg::SendEmail(const QString& AFileName) const {
+  if (!MailWithAttachment(QStringLiteral("Velto Kivra Report"),
+                          QStringLiteral("Sent from Velto Kivra"), AFileName))
+    throw EReportMail(QStringLiteral("The mail client could not be started."));
 }

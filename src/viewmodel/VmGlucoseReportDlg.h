@@ -4,10 +4,14 @@
 #include <QString>
 #include <memory>
 
+#include "foundation/Exceptions.h"
+
 #include "viewmodel/VmGlucose.h"
 #include "viewmodel/VmGlucoseReportDlgChart.h"
 
 class QImage;
+
+TK_DECLARE_EXCEPTION(EReportMail, Exception);
 class TvmGlucoseAnalyser;
 class TvmGlucoseChart;
 class TvmUserGlucose;
@@ -65,6 +69,13 @@ class TvmGlucoseReportDlg : public TvmGlucose {
   bool GetPDFEmbeddedFont() const;
   void SetPDFEmbeddedFont(bool AValue);
   bool GetOutlookExists() const { return FOutlookExists; }
+
+  // Where a report for the mail client is written: a free name in the program's mail folder,
+  // which keeps it until the next start (the mail client reads it after the hand-off).
+  static QString MailFileName(const QString& AName);
+  // Hands AFileName to the mail client with the report's subject and body. Raises EReportMail
+  // when no mail client took it.
+  void SendEmail(const QString& AFileName) const;
 
  private:
   void vmAssign();

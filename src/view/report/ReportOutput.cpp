@@ -125,18 +125,20 @@ void ReportJpegSave(const TReport& AReport, int AQuality, const QString& AFileNa
   });
 }
 
-void ReportPrint(const TReport& AReport, const QString& APrinterName, int ACopies,
-                 const QString& ADocName) {
+std::unique_ptr<QPrinter> ReportPrinter(const QString& APrinterName) {
   QPrinterInfo info = QPrinterInfo::printerInfo(APrinterName);
   if (info.isNull()) info = QPrinterInfo::defaultPrinter();
   if (info.isNull()) throw EReportOutputError(QStringLiteral("No printer is installed."));
-  QPrinter printer(info, QPrinter::HighResolution);
-  printer.setFullPage(true);
-  printer.setPageLayout(A4FullPage());
-  printer.setCopyCount(std::max(ACopies, 1));
-  printer.setDocName(ADocName);
+  return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+void ReportPrint(const TReport& AReport, QPrinter& APrinter, int ACopies, const QString& ADocName) {
+  APrinter.setFullPage(true);
+  APrinter.setPageLayout(A4FullPage());
+  APrinter.setCopyCount(std::max(ACopies, 1));
+  APrinter.setDocName(ADocName);
   QPainter painter;
-  if (!painter.begin(&printer)) throw EReportOutputError(info.printerName());
-  AReport.Render(painter, printer.paperRect(QPrinter::DevicePixel));
-  if (!painter.end()) throw EReportOutputError(info.printerName());
+  if (!painter.begin(&APrinter)) throw EReportOutputError(APrinter.printerName());
+  AReport.Render(painter, APrinter.paperRect(QPrinter::DevicePixel));
+  if (!painter.end()) throw EReportOutputError(APrinter.printerName());
 }

@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <memory>
 
 #include "foundation/Exceptions.h"
 
+class QPrinter;
 class TReport;
 
 // A report file or print that could not be made; the message names the file or printer.
@@ -29,11 +31,12 @@ void ReportPdfSave(const TReport& AReport, const TReportPdfInfo& AInfo, const QS
 // AQuality below 10 writes with 10.
 void ReportJpegSave(const TReport& AReport, int AQuality, const QString& AFileName);
 
-// Prints the prepared page on the named printer (the default printer when no printer has that
-// name), full page, ACopies copies (at least one). Raises EReportOutputError when the printer
-// cannot take the job.
-void ReportPrint(const TReport& AReport, const QString& APrinterName, int ACopies,
-                 const QString& ADocName);
+// A printer of that name, or the default printer when no installed printer has that name.
+// Raises EReportOutputError when no printer is installed.
+std::unique_ptr<QPrinter> ReportPrinter(const QString& APrinterName);
+// Prints the prepared page on APrinter, full page on A4, ACopies copies (at least one). Raises
+// EReportOutputError when the printer cannot take the job.
+void ReportPrint(const TReport& AReport, QPrinter& APrinter, int ACopies, const QString& ADocName);
 
 // APdf with an information dictionary holding the title and author (and what it held before),
 // added as an incremental update so that the rest of the bytes stays as written.
