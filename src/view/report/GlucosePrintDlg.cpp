@@ -40,6 +40,11 @@ QString MenuCaption(QString AName) {
   return AName.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
+// A label's text shown as a link, which the label reports when clicked.
+QString Link(const QString& AText) {
+  return QStringLiteral("<a href=\"#\">") + AText.toHtmlEscaped() + QStringLiteral("</a>");
+}
+
 QString AskSaveFileName(QWidget* AParent, const TReportSaveRequest& ARequest) {
   QFileDialog dialog(AParent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -107,6 +112,10 @@ TvGlucosePrintDlg::TvGlucosePrintDlg(QWidget* AParent)
             [this, tag = item.Tag] { MenuItemSaveAsClick(tag); });
   }
   Translator().OnTranslate = [this] {
+    FUi->LabelPrinterProperties->setText(
+        Link(Translator().Literal(QStringLiteral("Printer Properties"))));
+    FUi->LabelHeadFootSetting->setText(
+        Link(Translator().Literal(QStringLiteral("Header / Footer Settings"))));
     PopupMenuSettingsAssign();
     ZoomShow();
   };
@@ -136,23 +145,16 @@ void TvGlucosePrintDlg::FormCreate() {
     if (AName == QLatin1String(ReportNoteName)) EditNote();
   });
 
-  connect(FUi->RadioButtonPageWidth, &QRadioButton::clicked, this, [this] {
-    FUi->frxPreview->SetZoomMode(TReportPreview::TZoomMode::zmPageWidth);
-    ZoomShow();
-  });
-  connect(FUi->RadioButtonWholePage, &QRadioButton::clicked, this, [this] {
-    FUi->frxPreview->SetZoomMode(TReportPreview::TZoomMode::zmWholePage);
-    ZoomShow();
-  });
+  connect(FUi->frxPreview, &TReportPreview::ZoomChanged, this, [this] { ZoomShow(); });
+  connect(FUi->RadioButtonPageWidth, &QRadioButton::clicked, this,
+          [this] { FUi->frxPreview->SetZoomMode(TReportPreview::TZoomMode::zmPageWidth); });
+  connect(FUi->RadioButtonWholePage, &QRadioButton::clicked, this,
+          [this] { FUi->frxPreview->SetZoomMode(TReportPreview::TZoomMode::zmWholePage); });
   connect(FUi->RadioButtonTrackBar, &QRadioButton::clicked, this,
           [this] { ZoomBy(FUi->TrackBar->value()); });
   connect(FUi->TrackBar, &QSlider::valueChanged, this,
           [this](int APosition) { ZoomBy(APosition); });
 
-  {
-    const QSignalBlocker blocker(FUi->TrackBar);
-    FUi->TrackBar->setValue(qRound(FUi->frxPreview->Zoom() * 10 / 2));
-  }
   for (const char* name : {"MenuItemSendToEmailPDF", "MenuItemSendToEmailJPG"})
     findChild<QAction*>(QLatin1String(name))->setEnabled(Getvm().GetOutlookExists());
 
@@ -222,7 +224,6 @@ void TvGlucosePrintDlg::InitReportPreview() {
   FUi->frxPreview->SetZoomMode(TReportPreview::TZoomMode::zmPageWidth);
   FReport.Prepare();
   FUi->frxPreview->Refresh();
-  ZoomShow();
 }
 
 void TvGlucosePrintDlg::MakePrinterItems() {
@@ -277,13 +278,16 @@ void TvGlucosePrintDlg::MenuItemSaveAsClick(int ATag) {
 }
 
 void TvGlucosePrintDlg::ZoomShow() {
-  FUi->LabelPageZoom->setText(Format("x %f", {FUi->frxPreview->Zoom()}));
+  const qreal zoom = FUi->frxPreview->Zoom();
+  FUi->LabelPageZoom->setText(Format("x %f", {zoom}));
+  if (FUi->RadioButtonTrackBar->isChecked()) return;
+  const QSignalBlocker blocker(FUi->TrackBar);
+  FUi->TrackBar->setValue(qRound(zoom * 10 / 2));
 }
 
 void TvGlucosePrintDlg::ZoomBy(int APosition) {
   FUi->RadioButtonTrackBar->setChecked(true);
   FUi->frxPreview->SetZoom(APosition * 2 / 10.0);
-  ZoomShow();
 }
 
 void TvGlucosePrintDlg::ButtonPrintClick() {

@@ -46,7 +46,7 @@ class TvGlucosePrintDlg : public TvDlg<TvmGlucoseReportDlg> {
   static TSaveFileNameFunc SetSaveFileNameFunc(TSaveFileNameFunc AFunc);
 
   Ui::TvGlucosePrintDlg& Form() const { return *FUi; }
-  const TReport& Report() const { return FReport; }
+  TReport& Report() { return FReport; }
   QMenu& PopupMenuPrinter() const { return *FPopupMenuPrinter; }
   QMenu& PopupMenuExportKind() const { return *FPopupMenuExportKind; }
 

@@ -67,6 +67,7 @@ void TReportPreview::SetReport(const TReport* AReport) {
 
 void TReportPreview::Refresh() {
   FPage->update();
+  emit ZoomChanged();
 }
 
 void TReportPreview::SetZoomMode(TZoomMode AMode) {
@@ -116,4 +117,5 @@ void TReportPreview::Relayout() {
   FPage->resize(qCeil(ReportPageWidth * FPage->Zoom) + 2 * PageMargin,
                 qCeil(ReportPageHeight * FPage->Zoom) + 2 * PageMargin);
   FPage->update();
+  emit ZoomChanged();
 }

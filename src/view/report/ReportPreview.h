@@ -31,6 +31,8 @@ class TReportPreview : public QScrollArea {
 
  signals:
   void ObjectClicked(const QString& AName);
+  // The zoom changed, also when the page width or whole page followed a resize.
+  void ZoomChanged();
 
  protected:
   void resizeEvent(QResizeEvent* AEvent) override;
