@@ -15,6 +15,14 @@
 #include "platform/ShellUtils.h"
 #include "platform/UdevEnumerator.h"
 #include "view/framework/VForm.h"
+#include "view/report/BgImgEditDlg.h"
+#include "view/report/BgImgPicture.h"
+#include "view/report/FileWorkCompleteDlg.h"
+#include "view/report/GlucoseExportDlg.h"
+#include "view/report/GlucosePrintDlg.h"
+#include "viewmodel/BgImgDlg.h"
+#include "viewmodel/FileWorkCompleteDlg.h"
+#include "viewmodel/GlucoseExportDlg.h"
 #include "viewmodel/VmGlucose.h"
 #include "viewmodel/VmGlucoseAnalyser.h"
 #include "viewmodel/VmGlucoseChart.h"
@@ -86,16 +94,33 @@ void ViewModelsCreate() {
   GenericClassList().Add(std::make_unique<TvmUserListSelectDlg>());
   GenericClassList().Add(std::make_unique<TvmUserListForm>());
   GenericClassList().Add(std::make_unique<TvmGlucoseReportDlgChart>());
-  GenericClassList().Add(std::make_unique<TvmGlucoseReportDlg>());
+  // The pictures lie in the data folder, the working directory.
+  auto bgImgDlg = std::make_unique<TvmBgImgDlg>(QDir::currentPath(), ImageFileSize);
+  bgImgDlg->OnDialogOpen = &TvBgImgEditDlg::Open;
+  GenericClassList().Add(std::move(bgImgDlg));
+  auto reportDlg = std::make_unique<TvmGlucoseReportDlg>();
+  reportDlg->OnDialogOpen = &TvGlucosePrintDlg::Open;
+  GenericClassList().Add(std::move(reportDlg));
+  // Announces the report's begin: every view model that takes part in a report exists by now.
+  auto exportDlg =
+      std::make_unique<TvmGlucoseExportDlg>(std::make_unique<TAnalyserExportReadings>());
+  exportDlg->OnDialogOpen = &TvGlucoseExportDlg::Open;
+  GenericClassList().Add(std::move(exportDlg));
   GenericClassList().Add(std::make_unique<TvmGlucoseSingleView>());
   GenericClassList().Add(std::make_unique<TvmGlucoseTabView>());
+  auto completeDlg = std::make_unique<TvmFileWorkCompleteDlg>(ShellOpen, ExplorerSelect);
+  completeDlg->OnDialogOpen = &TvFileWorkCompleteDlg::Opne;
+  GenericClassList().Add(std::move(completeDlg));
 }
 void ViewModelsFree() {
   // The NFC worker calls into the main view model: it stops before any view model goes.
   ServiceClassList().Get<TDeviceSocket>().Release();
+  GenericClassList().Remove<TvmFileWorkCompleteDlg>();
   GenericClassList().Remove<TvmGlucoseTabView>();
   GenericClassList().Remove<TvmGlucoseSingleView>();
+  GenericClassList().Remove<TvmGlucoseExportDlg>();
   GenericClassList().Remove<TvmGlucoseReportDlg>();
+  GenericClassList().Remove<TvmBgImgDlg>();
   GenericClassList().Remove<TvmGlucoseReportDlgChart>();
   GenericClassList().Remove<TvmUserListForm>();
   GenericClassList().Remove<TvmUserListSelectDlg>();

@@ -9,7 +9,9 @@
 #include "view/report/GlucosePrintDlg.h"
 #include "view/report/GlucoseReportDlgChart.h"
 #include "view/report/GlucoseReportNoteDlg.h"
+#include "viewmodel/BgImgDlg.h"
 #include "viewmodel/VmGlucoseChart.h"
+#include "viewmodel/VmGlucoseReportDlg.h"
 
 namespace {
 
@@ -28,6 +30,9 @@ void ReportReadingsShow(const TShotContext& AContext) {
   const TDateTime today = TDateTime::Today();
   GenericClassList().Get<TvmGlucoseChart>().SetPeriod(TPeriod::Create(today.AddDays(-29), today));
   Router().Notify(Key(RouterKey::enGlucoseReportDlgBegin));
+  // What opening the report loads besides.
+  TvmGlucoseReportDlg::vmBgImgDlg().HeadFootDataAssign(
+      GenericClassList().Get<TvmGlucoseReportDlg>().GetLabels(QStringLiteral("Addr")));
 }
 
 const QString SampleNote = QStringLiteral("[morning, evening] 100% as typed");

@@ -30,7 +30,7 @@ TvmBgImgDlg::TvmBgImgDlg(const QString& ADataFolder, const TImageFileSize& AImag
       FFoot(SizedLike(AImageFileSize, ImgFileName(FFootFiles))) {
   Router().On(QLatin1String(RouterKey::enHeadFootSettingDlgOpen), [this] {
     HeadFootDataAssign(QString());
-    return DlgOpen && DlgOpen();
+    return OnDialogOpen && OnDialogOpen();
   });
 }
 

@@ -21,7 +21,7 @@ class TvmBgImgDlg : public TObject {
   TvmBgImgDlg(const QString& ADataFolder, const TImageFileSize& AImageFileSize);
 
   // Shows the editor modally; True when it ended with OK. Set by the view layer.
-  std::function<bool()> DlgOpen;
+  std::function<bool()> OnDialogOpen;
 
   QString HeaderImgFileName() const;
   QString FooterImgFileName() const;

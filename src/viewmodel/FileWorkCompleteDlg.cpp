@@ -7,6 +7,6 @@ TvmFileWorkCompleteDlg::TvmFileWorkCompleteDlg(TShellCall AShellOpen, TShellCall
     : FShellOpen(std::move(AShellOpen)), FExplorerSelect(std::move(AExplorerSelect)) {
   Router().On(QLatin1String(RouterKey::enFileWorkCompleteDlgOpen), [this] {
     FFileName = Router().GetValue<QString>();
-    if (DlgOpen) DlgOpen();
+    if (OnDialogOpen) OnDialogOpen();
   });
 }

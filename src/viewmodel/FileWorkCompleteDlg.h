@@ -16,7 +16,7 @@ class TvmFileWorkCompleteDlg : public TObject {
   TvmFileWorkCompleteDlg(TShellCall AShellOpen, TShellCall AExplorerSelect);
 
   // Shows the dialog modally. Set by the view layer.
-  std::function<void()> DlgOpen;
+  std::function<void()> OnDialogOpen;
 
   QString FileName() const { return FFileName; }
   // Whatever the desktop does with the file, the dialog closes: the answer is not examined.

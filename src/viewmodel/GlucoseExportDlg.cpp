@@ -9,12 +9,49 @@
 #include "model/MailFolder.h"
 #include "model/SaveFile.h"
 #include "platform/ShellUtils.h"
+#include "viewmodel/VmGlucoseAnalyser.h"
 
 namespace {
 
 const QString ExportBaseName = QStringLiteral("VELTOKIVRA");
 
+const TvmGlucoseAnalyser& Analyser() {
+  return GenericClassList().Get<TvmGlucoseAnalyser>();
+}
+
 }  // namespace
+
+int TAnalyserExportReadings::GetCount() const {
+  return Analyser().GetCount();
+}
+
+TDateTime TAnalyserExportReadings::GetDateTime(int AIndex) const {
+  return Analyser().GetDateTime(AIndex);
+}
+
+QString TAnalyserExportReadings::GetDateStr(int AIndex) const {
+  return Analyser().GetDateStr(AIndex);
+}
+
+QString TAnalyserExportReadings::GetTimeStr(int AIndex) const {
+  return Analyser().GetTimeStr(AIndex);
+}
+
+QString TAnalyserExportReadings::GetEventStr(int AIndex) const {
+  return Analyser().GetEventStr(AIndex);
+}
+
+QString TAnalyserExportReadings::GetValueStr(int AIndex) const {
+  return Analyser().GetValueStr(AIndex);
+}
+
+TPeriod TAnalyserExportReadings::GraphPeriod() const {
+  return Analyser().Period();
+}
+
+int TAnalyserExportReadings::GraphCnt() const {
+  return Analyser().LogAnalysis().TotalCnt();
+}
 
 TvmGlucoseExportDlg::TvmGlucoseExportDlg(std::unique_ptr<IExportReadings> AReadings, TClock AClock)
     : FReadings(std::move(AReadings)), FClock(std::move(AClock)) {
@@ -30,7 +67,7 @@ bool TvmGlucoseExportDlg::ExportDlgOpen() {
   FCustomPeriod = GetCompletePeriod();
   FCustomCnt = GetCompleteCnt();
   FFileName.clear();
-  const bool ok = DlgOpen && DlgOpen();
+  const bool ok = OnDialogOpen && OnDialogOpen();
   Router().Notify(QLatin1String(RouterKey::enGlucoseReportDlgEnd));
   if (ok && FExportKind == TExportKind::ekFile)
     Router().Notify(QLatin1String(RouterKey::enFileWorkCompleteDlgOpen), FFileName);

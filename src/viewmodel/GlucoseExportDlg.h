@@ -30,6 +30,19 @@ class IExportReadings {
   virtual int GraphCnt() const = 0;
 };
 
+// The readings of the analysis view model, looked up in the registry at each use.
+class TAnalyserExportReadings : public IExportReadings {
+ public:
+  int GetCount() const override;
+  TDateTime GetDateTime(int AIndex) const override;
+  QString GetDateStr(int AIndex) const override;
+  QString GetTimeStr(int AIndex) const override;
+  QString GetEventStr(int AIndex) const override;
+  QString GetValueStr(int AIndex) const override;
+  TPeriod GraphPeriod() const override;
+  int GraphCnt() const override;
+};
+
 // The export of readings to a SpreadsheetML or CSV file, or to a mail. Answers the request
 // "enGlucoseExportDlgOpen" with the export dialog.
 class TvmGlucoseExportDlg : public TObject {
@@ -43,7 +56,7 @@ class TvmGlucoseExportDlg : public TObject {
                                TClock AClock = &QDateTime::currentDateTime);
 
   // Shows the export dialog modally; True when it ended with OK. Set by the view layer.
-  std::function<bool()> DlgOpen;
+  std::function<bool()> OnDialogOpen;
 
   TPeriod GetCompletePeriod() const;
   int GetCompleteCnt() const { return FReadings->GetCount(); }

@@ -10,6 +10,7 @@
 #include "model/I18n.h"
 #include "model/MailFolder.h"
 #include "platform/ShellUtils.h"
+#include "viewmodel/BgImgDlg.h"
 #include "viewmodel/VmGlucoseAnalyser.h"
 #include "viewmodel/VmGlucoseChart.h"
 #include "viewmodel/VmUserGlucose.h"
@@ -44,7 +45,8 @@ constexpr int BlankBirthDateLength = 12;
 TvmGlucoseReportDlg::TvmGlucoseReportDlg() : FOutlookExists(MailClientExists()) {
   Subscribe({RouterKey::enGlucoseReportDlgBegin}, [this] { vmAssign(); });
   Subscribe({RouterKey::enGlucoseReportDlgOpen}, [this] {
-    if (const auto open = OnReportDlgOpen) open();
+    vmBgImgDlg().HeadFootDataAssign(GetLabels(QStringLiteral("Addr")));
+    if (const auto open = OnDialogOpen) open();
     Router().Notify(QLatin1String(RouterKey::enGlucoseReportDlgEnd));
   });
 }
@@ -182,6 +184,16 @@ const TvmGlucoseReportDlg::TBmpSource& TvmGlucoseReportDlg::HypoBmp(const QRect&
 const TvmGlucoseReportDlg::TBmpSource& TvmGlucoseReportDlg::HyperBmp(const QRect& ARect) const {
   Pies().ExportRect = ARect;
   return Pies().OnHyperBmp;
+}
+
+TvmBgImgDlg& TvmGlucoseReportDlg::vmBgImgDlg() {
+  return GenericClassList().Get<TvmBgImgDlg>();
+}
+
+bool TvmGlucoseReportDlg::HeadFootSettingDlgOpen() const {
+  if (!Router().Excute(QLatin1String(RouterKey::enHeadFootSettingDlgOpen))) return false;
+  vmBgImgDlg().HeadFootDataStore();
+  return true;
 }
 
 QString TvmGlucoseReportDlg::GetPDFFontName() {

@@ -12,6 +12,7 @@
 class QImage;
 
 TK_DECLARE_EXCEPTION(EReportMail, Exception);
+class TvmBgImgDlg;
 class TvmGlucoseAnalyser;
 class TvmGlucoseChart;
 class TvmUserGlucose;
@@ -23,8 +24,8 @@ class TvmGlucoseReportDlg : public TvmGlucose {
   // Follows "enGlucoseReportDlgBegin" and "enGlucoseReportDlgOpen".
   TvmGlucoseReportDlg();
 
-  // Set by the report dialog: shows it modally.
-  std::function<void()> OnReportDlgOpen;
+  // Set by the view layer: shows the report dialog modally; true when it ended with OK.
+  std::function<bool()> OnDialogOpen;
 
   // The value of a bracketed name of the report page.
   QString GetValue(const QString& AName) const;
@@ -54,6 +55,12 @@ class TvmGlucoseReportDlg : public TvmGlucose {
   const TBmpSource& HypoBmp(const QRect& ARect) const;
   // The pie of the readings below target.
   const TBmpSource& HyperBmp(const QRect& ARect) const;
+
+  // The header and footer pictures with their settings.
+  static TvmBgImgDlg& vmBgImgDlg();
+  // Opens the header and footer editor; after OK stores the pictures and their settings. True
+  // when the editor ended with OK: the page is then prepared again.
+  bool HeadFootSettingDlgOpen() const;
 
   // The font every text of the report prints in: the language's PDF font.
   static QString GetPDFFontName();

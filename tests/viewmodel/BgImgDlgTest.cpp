@@ -95,7 +95,7 @@ TEST_F(BgImgDlgTest, TheEditorRequestLoadsTheStoredStateAndAnswersTheDialog) {
   Vm->Foot().DefaultValueAssign("www.example.invalid");
   Vm->Foot().SetValue("edited, then cancelled");
   bool answer = true;
-  Vm->DlgOpen = [&] {
+  Vm->OnDialogOpen = [&] {
     EXPECT_EQ(Vm->Foot().SentenceToDraw(), "www.example.invalid");
     return answer;
   };
@@ -116,7 +116,7 @@ TEST(FileWorkCompleteDlgTest, TheAnnouncedFileIsOpenedOrShownInItsFolder) {
         calls << "select " + AFile;
         return true;
       });
-  vm.DlgOpen = [&] {
+  vm.OnDialogOpen = [&] {
     vm.Open();
     vm.OpenFolder();
   };

@@ -223,7 +223,7 @@ TEST_F(GlucoseExportTest, RequestOpensTheDialogAndAsksForTheCompletionDialogAfte
   EXPECT_EQ(Events, QStringList{"Begin"}) << "announced once at creation";
   Events.clear();
   int opened = 0;
-  Vm->DlgOpen = [&] {
+  Vm->OnDialogOpen = [&] {
     ++opened;
     EXPECT_EQ(Vm->OutputFmt(), TOutputFmt::ofCsv);
     EXPECT_EQ(Vm->ExportPeriod(), TExportPeriod::epGraph);
@@ -237,7 +237,7 @@ TEST_F(GlucoseExportTest, RequestOpensTheDialogAndAsksForTheCompletionDialogAfte
   EXPECT_EQ(Events, QStringList({"End", "Complete:" + Target("done.csv")}));
 
   Events.clear();
-  Vm->DlgOpen = [] { return false; };
+  Vm->OnDialogOpen = [] { return false; };
   EXPECT_FALSE(Router().Excute(QLatin1String(RouterKey::enGlucoseExportDlgOpen),
                                TGlucoseExportInfo{TOutputFmt::ofExcel, 0}));
   EXPECT_EQ(Vm->ExportPeriod(), TExportPeriod::epComplete);

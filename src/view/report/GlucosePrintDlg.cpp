@@ -10,12 +10,13 @@
 #include <QWheelEvent>
 
 #include "foundation/Format.h"
-#include "foundation/RouterKeys.h"
 #include "platform/ShellUtils.h"
 #include "ui_GlucosePrintDlg.h"
 #include "view/framework/MessageBox.h"
+#include "view/report/BgImgPicture.h"
 #include "view/report/GlucoseReportNoteDlg.h"
 #include "view/report/ReportOutput.h"
+#include "viewmodel/BgImgDlg.h"
 
 namespace {
 
@@ -213,6 +214,10 @@ void TvGlucosePrintDlg::ReportBeforePrint(TReportObject& AObject) const {
   if (AObject.Name == QLatin1String("ImageHyper")) source = &vm.HyperBmp(size);
   if (AObject.Name == QLatin1String("ImageMeal")) source = &vm.MealBmp(size);
   if (AObject.Name == QLatin1String("ImageTotal")) source = &vm.TotalBmp(size);
+  if (AObject.Name == QLatin1String("ImageHeader"))
+    AObject.Picture = BgImgCompose(TvmGlucoseReportDlg::vmBgImgDlg().Head());
+  if (AObject.Name == QLatin1String("ImageFooter"))
+    AObject.Picture = BgImgCompose(TvmGlucoseReportDlg::vmBgImgDlg().Foot());
   if (source && *source)
     if (const std::unique_ptr<QImage> picture = (*source)()) AObject.Picture = *picture;
 }
@@ -319,7 +324,7 @@ void TvGlucosePrintDlg::LabelPrinterPropertiesClick() {
 }
 
 void TvGlucosePrintDlg::LabelHeadFootSettingClick() {
-  if (!Router().Excute(QLatin1String(RouterKey::enHeadFootSettingDlgOpen))) return;
+  if (!Getvm().HeadFootSettingDlgOpen()) return;
   FReport.Prepare();
   FUi->frxPreview->Refresh();
 }

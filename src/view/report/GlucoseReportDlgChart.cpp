@@ -4,9 +4,7 @@
 #include <QPixmap>
 
 #include "ui_GlucoseReportDlgChart.h"
-#include "view/report/GlucosePrintDlg.h"
 #include "view/report/ReportPie.h"
-#include "viewmodel/VmGlucoseReportDlg.h"
 
 TvGlucoseReportDlgChart::TvGlucoseReportDlgChart(QWidget* AParent)
     : Tv(AParent), FUi(std::make_unique<Ui::TvGlucoseReportDlgChart>()) {
@@ -25,8 +23,6 @@ TvGlucoseReportDlgChart::TvGlucoseReportDlgChart(QWidget* AParent)
   vm.OnLabel = [](const QString& AName) {
     return TvmGlucoseReportDlgChart::LabelOf(TvmGlucoseReportDlgChart::LabelLines(), AName);
   };
-  // The report dialog is made anew for each opening; this form lives for the whole run.
-  GenericClassList().Get<TvmGlucoseReportDlg>().OnReportDlgOpen = [] { TvGlucosePrintDlg::Open(); };
   Load();
 }
 
@@ -38,7 +34,6 @@ TvGlucoseReportDlgChart::~TvGlucoseReportDlgChart() {
   vm.OnHypoBmp = nullptr;
   vm.OnHyperBmp = nullptr;
   vm.OnLabel = nullptr;
-  GenericClassList().Get<TvmGlucoseReportDlg>().OnReportDlgOpen = nullptr;
 }
 
 void TvGlucoseReportDlgChart::Load() {
