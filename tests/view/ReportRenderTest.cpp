@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "model/SaveFile.h"
 #include "view/report/Report.h"
 #include "view/report/ReportOutput.h"
 #include "view/report/ReportPie.h"
@@ -175,10 +176,10 @@ TEST_F(ReportRenderTest, AFileThatCannotBeWrittenRaisesNamingItAndLeavesTheOldFi
   try {
     ReportPdfSave(report, {"t", "a", true}, unreachable);
     FAIL() << "no error";
-  } catch (const EReportOutputError& e) {
+  } catch (const EFileWrite& e) {
     EXPECT_TRUE(e.Message().contains(unreachable)) << e.what();
   }
-  EXPECT_THROW(ReportJpegSave(report, 90, unreachable), EReportOutputError);
+  EXPECT_THROW(ReportJpegSave(report, 90, unreachable), EFileWrite);
 
   const QString existing = FDir.filePath("old.jpg");
   QFile old(existing);

@@ -9,8 +9,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
+#include "model/SaveFile.h"
 #include "view/report/Report.h"
 
 namespace {
@@ -45,12 +45,6 @@ QByteArray Pdf(const TReport& AReport, const TReportPdfInfo& AInfo) {
           AInfo.EmbeddedFont ? TReportText::rtGlyphs : TReportText::rtOutlines);
   }
   return buffer.data();
-}
-
-void SaveWhole(const QString& AFileName, const std::function<bool(QIODevice&)>& AWrite) {
-  QSaveFile file(AFileName);
-  if (!file.open(QIODevice::WriteOnly) || !AWrite(file) || !file.commit())
-    throw EReportOutputError(AFileName + QStringLiteral("\n") + file.errorString());
 }
 
 // A text of the information dictionary: UTF-16 with its byte-order mark, as hex.
@@ -114,15 +108,15 @@ QImage ReportImage(const TReport& AReport) {
 }
 
 void ReportPdfSave(const TReport& AReport, const TReportPdfInfo& AInfo, const QString& AFileName) {
-  const QByteArray pdf = ReportPdf(AReport, AInfo);
-  SaveWhole(AFileName, [&](QIODevice& AFile) { return AFile.write(pdf) == pdf.size(); });
+  SaveFileWhole(AFileName, ReportPdf(AReport, AInfo));
 }
 
 void ReportJpegSave(const TReport& AReport, int AQuality, const QString& AFileName) {
-  const QImage image = ReportImage(AReport);
-  SaveWhole(AFileName, [&](QIODevice& AFile) {
-    return image.save(&AFile, "JPEG", std::max(AQuality, ReportJpegQualityMin));
-  });
+  QBuffer jpeg;
+  jpeg.open(QIODevice::WriteOnly);
+  if (!ReportImage(AReport).save(&jpeg, "JPEG", std::max(AQuality, ReportJpegQualityMin)))
+    throw EReportOutputError(QStringLiteral("The page cannot be encoded as JPEG."));
+  SaveFileWhole(AFileName, jpeg.data());
 }
 
 std::unique_ptr<QPrinter> ReportPrinter(const QString& APrinterName) {

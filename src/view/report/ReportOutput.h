@@ -25,8 +25,8 @@ QByteArray ReportPdf(const TReport& AReport, const TReportPdfInfo& AInfo);
 // The prepared page as a picture of A4 at 96 dots per inch (794 x 1123 pixels).
 QImage ReportImage(const TReport& AReport);
 
-// Write the file whole or leave what stood there before; raise EReportOutputError naming the
-// file when it cannot be written.
+// Write the file whole or leave what stood there before; raise EFileWrite naming the file when
+// it cannot be written.
 void ReportPdfSave(const TReport& AReport, const TReportPdfInfo& AInfo, const QString& AFileName);
 // AQuality below 10 writes with 10.
 void ReportJpegSave(const TReport& AReport, int AQuality, const QString& AFileName);
