@@ -221,4 +221,17 @@ TEST_F(VmGlucoseReportTest, PicturesComeFromTheViewsAtTheSizeTheReportAsks) {
   EXPECT_EQ(pies.Slices(TReportPie::rpHyper).Counts, (std::array<int, 3>{2, 1, 0}));
   EXPECT_EQ(pies.Slices(TReportPie::rpHypo).Counts, (std::array<int, 3>{1, 0, 2}));
 }
+TEST_F(VmGlucoseReportTest, PrintAndExportSettingsAreStoredAsChosen) {
+  // A printer's name is kept whole: "&" marks an accelerator only in a menu caption.
+  Report().SetPrinterLastUsed("Office & Lab");
+  Report().SetExportKind(3);
+  Report().SetExportJpegQuality(40);
+  Report().SetPDFEmbeddedFont(true);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM option WHERE printerName = 'Office & Lab' AND "
+                   "ExportKind = 3"),
+            1);
+  EXPECT_EQ(Report().GetPrinterLastUsed(), "Office & Lab");
+  EXPECT_TRUE(Report().GetPDFEmbeddedFont());
+}
+
 }  // namespace
