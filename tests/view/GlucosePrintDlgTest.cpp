@@ -75,16 +75,9 @@ class GlucosePrintDlgTest : public TViewFixture {
     FPies = std::make_unique<TvGlucoseReportDlgChart>();
     TUser user;
     user.SetFirstName("Ada");
-    for (const TReading& r :
-         {TReading{"2020-06-08 07:00:00.000", 60, 16}, TReading{"2020-06-08 13:00:00.000", 200, 32},
-          TReading{"2020-06-09 20:00:00.000", 100, 0}}) {
-      auto reading = std::make_unique<TGlucose>();
-      reading->SetDate(QString::fromLatin1(r.Date));
-      reading->SetValue(r.Value);
-      reading->SetEvent(r.Event);
-      reading->SetObjStatus(TdormObjectStatus::osDirty);
-      user.Glucoses().push_back(std::move(reading));
-    }
+    ReadingsAdd(user, {{"2020-06-08 07:00:00.000", 60, 16},
+                       {"2020-06-08 13:00:00.000", 200, 32},
+                       {"2020-06-09 20:00:00.000", 100, 0}});
     FDB->UserUpdate(user);
     Router().Notify(QLatin1String(RouterKey::enUserAssigned), user.ID());
     Router().Notify(QLatin1String(RouterKey::enGlucoseFromUser),

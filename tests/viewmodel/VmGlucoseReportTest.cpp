@@ -62,14 +62,7 @@ class VmGlucoseReportTest : public TServicesRunningFixture {
       device->SetSerialNo(serial);
       user.Devices().push_back(std::move(device));
     }
-    for (const TReading& r : AReadings) {
-      auto reading = std::make_unique<TGlucose>();
-      reading->SetDate(QString::fromLatin1(r.Date));
-      reading->SetValue(r.Value);
-      reading->SetEvent(r.Event);
-      reading->SetObjStatus(TdormObjectStatus::osDirty);
-      user.Glucoses().push_back(std::move(reading));
-    }
+    ReadingsAdd(user, AReadings);
     FDB->UserUpdate(user);
     return user.ID();
   }
