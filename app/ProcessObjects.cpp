@@ -16,6 +16,11 @@
 #include "platform/UdevEnumerator.h"
 #include "view/framework/VForm.h"
 #include "viewmodel/VmMain.h"
+#include "viewmodel/VmUser.h"
+#include "viewmodel/VmUserEditDlg.h"
+#include "viewmodel/VmUserInfo.h"
+#include "viewmodel/VmUserListForm.h"
+#include "viewmodel/VmUserListSelectDlg.h"
 
 namespace {
 
@@ -62,10 +67,20 @@ void SvcFree() {
 void ViewModelsCreate() {
   GenericClassList().Add(
       std::make_unique<TvmMain>(ServiceClassList().Get<TDeviceSocket>(), ShellOpen));
+  GenericClassList().Add(std::make_unique<TvmUser>());
+  GenericClassList().Add(std::make_unique<TvmUserInfo>());
+  GenericClassList().Add(std::make_unique<TvmUserEditDlg>());
+  GenericClassList().Add(std::make_unique<TvmUserListSelectDlg>());
+  GenericClassList().Add(std::make_unique<TvmUserListForm>());
 }
 void ViewModelsFree() {
   // The NFC worker calls into the main view model: it stops before any view model goes.
   ServiceClassList().Get<TDeviceSocket>().Release();
+  GenericClassList().Remove<TvmUserListForm>();
+  GenericClassList().Remove<TvmUserListSelectDlg>();
+  GenericClassList().Remove<TvmUserEditDlg>();
+  GenericClassList().Remove<TvmUserInfo>();
+  GenericClassList().Remove<TvmUser>();
   GenericClassList().Remove<TvmMain>();
 }
 

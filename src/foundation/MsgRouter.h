@@ -123,14 +123,19 @@ class TMsgRouter {
   using TProcLists = std::map<TKey, std::vector<TProc>>;
   using TFuncs = std::map<TKey, TFuncBool>;
 
-  // An object pointer payload is borrowed: its owner frees it after the dispatch, so the slot
-  // must not hand it out afterwards.
+  template <typename T>
+  struct TIsShared : std::false_type {};
+  template <typename T>
+  struct TIsShared<std::shared_ptr<T>> : std::true_type {};
+
+  // An object payload is borrowed: its owner frees it after the dispatch, so the slot must not
+  // hand it out, nor keep it alive, afterwards.
   template <typename T>
   class TBorrowGuard {
    public:
     TBorrowGuard(TMsgRouter& ARouter, const T& AValue) : FRouter(ARouter), FValue(AValue) {}
     ~TBorrowGuard() {
-      if constexpr (std::is_pointer_v<T>) {
+      if constexpr (std::is_pointer_v<T> || TIsShared<T>::value) {
         const T* held = std::any_cast<T>(&FRouter.FValue);
         if (held && *held == FValue) FRouter.FValue.reset();
       }

@@ -40,8 +40,8 @@ inline constexpr char enDeviceWriteDateDlgOpen[] = "enDeviceWriteDateDlgOpen";
 inline constexpr char enGlucoseExportDlgOpen[] = "enGlucoseExportDlgOpen";  // TGlucoseExportInfo
 inline constexpr char enHeadFootSettingDlgOpen[] = "enHeadFootSettingDlgOpen";
 inline constexpr char enUserListSelectDlgOpen[] = "enUserListSelectDlgOpen";  // answer: int user id
-inline constexpr char enUserEditDlgOpen[] = "enUserEditDlgOpen";              // TUser* (borrowed)
+inline constexpr char enUserEditDlgOpen[] = "enUserEditDlgOpen";              // TUserPtr (shared)
 inline constexpr char enUserEditHypoHyperDlgOpen[] =
-    "enUserEditHypoHyperDlgOpen";  // TUser* (borrowed)
+    "enUserEditHypoHyperDlgOpen";  // TUserPtr (shared)
 
 }  // namespace RouterKey

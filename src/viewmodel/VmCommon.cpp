@@ -25,10 +25,11 @@ Tvm::Tvm(TFollowLanguage) {
 }
 
 Tvm::~Tvm() {
-  if (FSubscriptions.empty()) return;
+  if (FSubscriptions.empty() && FRequests.empty()) return;
   try {
     TRouter& router = Router();
     for (const auto& [key, handler] : FSubscriptions) router.RemoveHandler(key, handler);
+    for (const QString& key : FRequests) router.RemoveHandler(key);
   } catch (const Exception&) {
     // The router went first, and its handlers with it.
   }
@@ -41,6 +42,12 @@ void Tvm::Subscribe(std::initializer_list<const char*> AKeys, std::function<void
     Router().On(id, handler);
     FSubscriptions.emplace_back(id, handler);
   }
+}
+
+void Tvm::Answer(const char* AKey, std::function<bool()> AFunc) {
+  const QString id = QLatin1String(AKey);
+  Router().On(id, MakeFunc(std::move(AFunc)));
+  FRequests.push_back(id);
 }
 
 TvmHasOption::TvmHasOption() {

@@ -25,6 +25,8 @@ class Tvm : public TObject {
  protected:
   // Asks the base to follow "enLanguageChanged": the main view model alone does.
   struct TFollowLanguage {};
+  // Asks a base to subscribe nothing: the view model subscribes only its own keys.
+  struct TOwnKeysOnly {};
 
   // A view model that follows no language change; its OnLangChange is never called.
   Tvm() = default;
@@ -33,9 +35,12 @@ class Tvm : public TObject {
   // Subscribes AHandler to each key for the life of this view model: one freed while the router
   // lives leaves no handler behind that would reach it.
   void Subscribe(std::initializer_list<const char*> AKeys, std::function<void()> AHandler);
+  // Answers the request AKey for the life of this view model.
+  void Answer(const char* AKey, std::function<bool()> AFunc);
 
  private:
   std::vector<std::pair<QString, TProc>> FSubscriptions;
+  std::vector<QString> FRequests;
 };
 
 // A view model of the program's settings: typed access to the option row of the database service
@@ -85,7 +90,11 @@ class TvmHasOption : public Tvm {
   // The option row itself, for the settings without a property.
   TOption& Option() const;
 
- private:
+ protected:
+  // Without "enPreferencesChanged".
+  explicit TvmHasOption(TOwnKeysOnly) {}
+
+  // A limit of whole mg/dL as text in the current unit, and back.
   QString LimitStr(int AmgdL) const;
   int LimitFromStr(const QString& AValue, int ADefault) const;
 };
