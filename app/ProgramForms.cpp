@@ -1,6 +1,8 @@
 #include "ProgramForms.h"
 
 #include "view/main/Main.h"
+#include "view/user/UserInfo.h"
+#include "view/user/UserListForm.h"
 
 template <typename F>
 F* TProgramForms::Add() {
@@ -12,6 +14,9 @@ F* TProgramForms::Add() {
 TProgramForms::TProgramForms() {
   try {
     FMain = Add<TvMain>();
+    // The pages, each before the page that docks it.
+    Add<TvUserInfo>();
+    Add<TvUserListForm>();
   } catch (...) {
     FreeCreated();
     throw;

@@ -11,25 +11,19 @@
 #include <functional>
 #include <optional>
 
+#include "ProgramForms.h"
 #include "Startup.h"
 #include "device/CP210xComportSocket.h"
 #include "device/DeviceTestSupport.h"
 #include "device/FakeSocket.h"
 #include "platform/TermSignal.h"
-#include "view/ViewTestSupport.h"
+#include "view/UserViewTestSupport.h"
 #include "view/main/Main.h"
+#include "view/user/UserListForm.h"
 
 namespace {
 
 using tk_test::TMessageBoxScript;
-
-// Stands in for the user list page: the main window docks whatever is registered by that name.
-class TvUserListForm : public Tv<TvmMain> {
-  Q_OBJECT
-
- public:
-  TvUserListForm() { Init(); }
-};
 
 // What the login prompt showed, and how it was answered.
 struct TPromptSeen {
@@ -39,10 +33,10 @@ struct TPromptSeen {
   bool Masked = false;
 };
 
-class MainWindowTest : public tk_test::TViewFixture {
+class MainWindowTest : public tk_test::TUserViewFixture {
  protected:
   void SetUp() override {
-    TViewFixture::SetUp();
+    TUserViewFixture::SetUp();
     auto factory = std::make_unique<TFakeSocketFactory>();
     Factory = factory.get();
     Socket = std::make_unique<TDeviceSocket>(std::move(factory), FakeDiscovery(Devices));
@@ -52,11 +46,10 @@ class MainWindowTest : public tk_test::TViewFixture {
     }));
   }
   void TearDown() override {
-    UserList.reset();
-    Window.reset();
+    Forms.reset();
     GenericClassList().Remove<TvmMain>();
     Socket.reset();
-    TViewFixture::TearDown();
+    TUserViewFixture::TearDown();
   }
 
   void SetPassword(const QString& APassword) {
@@ -64,10 +57,11 @@ class MainWindowTest : public tk_test::TViewFixture {
     FDB->Option().SetPasswordUse(1);
   }
 
-  // The program's forms, the window shown, and its first showing run to its end.
-  TvMain& Show() {
-    Window = std::make_unique<TvMain>();
-    UserList = std::make_unique<TvUserListForm>();
+  // The program's forms, the window shown at AWidth, and its first showing run to its end.
+  TvMain& Show(int AWidth = 1106, int AHeight = 723) {
+    Forms = std::make_unique<TProgramForms>();
+    Window = &Forms->Main();
+    Window->resize(AWidth, AHeight);
     Window->show();
     QCoreApplication::sendPostedEvents();
     return *Window;
@@ -103,15 +97,16 @@ class MainWindowTest : public tk_test::TViewFixture {
     return *widget;
   }
   bool UserListDocked() const {
-    return UserList->parentWidget() == &Child<QWidget>("PanelPage") && UserList->isVisible();
+    const QWidget& list = TvForm::GetFormsFromClass<TvUserListForm>().Widget();
+    return list.parentWidget() == &Child<QWidget>("PanelPage") && list.isVisible();
   }
 
   TLogCapture Log;
   std::shared_ptr<TFakeDevices> Devices = std::make_shared<TFakeDevices>();
   TFakeSocketFactory* Factory = nullptr;
   std::unique_ptr<TDeviceSocket> Socket;
-  std::unique_ptr<TvMain> Window;
-  std::unique_ptr<TvUserListForm> UserList;
+  std::unique_ptr<TProgramForms> Forms;
+  TvMain* Window = nullptr;
   QStringList Opened;
 };
 
@@ -131,6 +126,7 @@ TEST_F(MainWindowTest, OnlyAPassingLoginConnectsTheMeterAndDocksTheUserList) {
       {"empty entry", true, QString(), false},
       {"cancelled", true, std::nullopt, false},
   };
+  AddUser(QStringLiteral("Ann"));
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TearDown();
@@ -151,6 +147,10 @@ TEST_F(MainWindowTest, OnlyAPassingLoginConnectsTheMeterAndDocksTheUserList) {
     }
     EXPECT_EQ(static_cast<bool>(Factory->Comport.lock()), c.Passes);
     EXPECT_EQ(UserListDocked(), c.Passes);
+    EXPECT_EQ(Names(*TvForm::GetFormsFromClass<TvUserListForm>().Widget().findChild<TGrid*>())
+                  .join(',')
+                  .contains(QLatin1String("Ann")),
+              c.Passes);
     EXPECT_EQ(window.isVisible(), c.Passes);
     if (c.Typed && !c.Typed->isEmpty()) {
       EXPECT_FALSE(Log.Contains(*c.Typed));
@@ -247,10 +247,7 @@ TEST_F(MainWindowTest, AWindowWiderThanThePrimaryScreenTakesItsWidthLessTen) {
 
   TearDown();
   SetUp();
-  Window = std::make_unique<TvMain>();
-  Window->resize(screen.width() - 100, 650);
-  Window->show();
-  QCoreApplication::sendPostedEvents();
+  Show(screen.width() - 100, 650);
   EXPECT_EQ(Window->width(), screen.width() - 100);
   EXPECT_EQ(Window->height(), 650);
 }
@@ -273,5 +270,3 @@ TEST_F(MainWindowTest, ButtonsReachTheMainViewModel) {
 }
 
 }  // namespace
-
-#include "MainWindowTest.moc"
