@@ -1,19 +1,19 @@
-#include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <cstdio>
 
 #include "ProcessObjects.h"
+#include "ProgramForms.h"
 #include "Startup.h"
-#include "foundation/Log.h"
-#include "foundation/Services.h"
 #include "model/DB.h"
 #include "model/DataFolder.h"
 #include "model/I18n.h"
 #include "model/MailFolder.h"
 #include "platform/InstanceLock.h"
 #include "platform/TermSignal.h"
-#include "viewmodel/VmMain.h"
+#include "view/framework/Application.h"
+#include "view/framework/Fonts.h"
+#include "view/framework/MessageBox.h"
+#include "view/main/Main.h"
 
 namespace {
 
@@ -21,19 +21,8 @@ namespace {
 int ReportStartupError(const std::exception& AError) {
   const QString text = QString::fromUtf8(AError.what());
   std::fprintf(stderr, "%s\n", qUtf8Printable(text));
-  QMessageBox::critical(nullptr, QStringLiteral("TarvelKivra"), text);
+  ShowErrorMessage(text);
   return 1;
-}
-
-// The first connection to a meter, once the database and its option row exist. With a password
-// set it connects nothing: the login window calls TvmMain::Login and then DeviceFind again. A
-// link that cannot be opened now (a port the user may not open) leaves the program running.
-void FirstDeviceFind() {
-  try {
-    GenericClassList().Get<TvmMain>().DeviceFind();
-  } catch (const std::exception& E) {
-    Log().Error(QStringLiteral("DeviceFind: %s"), {QString::fromUtf8(E.what())});
-  }
 }
 
 }  // namespace
@@ -41,9 +30,9 @@ void FirstDeviceFind() {
 int main(int argc, char* argv[]) {
   // Held until the process ends.
   TInstanceLock runningCopy(TInstanceLock::DefaultFolder() + "/" + RunningCopyLockName);
-  QApplication application(argc, argv);
+  TApplication application(argc, argv);
   // Asked to end (by a newer copy, or the session), the program shuts down in order.
-  TTermSignal endSignal([&application] { application.quit(); });
+  TTermSignal endSignal(EndOnSignal);
   try {
     EnterDataFolder();
     const QString dataFolder = QDir::currentPath();
@@ -57,7 +46,10 @@ int main(int argc, char* argv[]) {
     OpenLogFileWhenSwitchedOn(dataFolder);
     // Its localizer serves every form's translator, so it precedes all forms.
     const Ti18n localisation(dataFolder);
-    FirstDeviceFind();
+    const TLanguageFont languageFont;
+    const TProgramForms forms;
+    // The login and the first device search follow when the window first shows.
+    forms.Main().show();
     return application.exec();
   } catch (const std::exception& e) {
     return ReportStartupError(e);

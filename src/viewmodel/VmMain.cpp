@@ -1,6 +1,7 @@
 #include "viewmodel/VmMain.h"
 
 #include <cstdlib>
+#include <exception>
 #include <memory>
 
 #include "device/DeviceIDGenerator.h"
@@ -91,7 +92,16 @@ void TvmMain::DeviceConnect() {
   OnDeviceChangeExcute();
   Router().Notify(Key(RouterKey::enDeviceChange), FCP210xConnected);
   if (!FConnectAllowed || !DvcChipsetIn(FSocket.Drv(), {dcCP210x, dcFelica, dcSIC4310})) return;
-  FSocket.Init(false);
+  try {
+    FSocket.Init(false);
+  } catch (const std::exception& E) {
+    // A device change arrives from the event loop and reaches the user only through the window;
+    // the program goes on and the next arrival tries again.
+    const QString message = QString::fromUtf8(E.what());
+    Log().Error(QStringLiteral("DeviceConnect: %s"), {message});
+    if (const auto callback = OnConnectError) callback(message);
+    return;
+  }
   SequenceInit();
 }
 

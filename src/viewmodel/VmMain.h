@@ -32,7 +32,8 @@ class TvmMain : public Tvm {
   TvmMain(const TvmMain&) = delete;
   TvmMain& operator=(const TvmMain&) = delete;
 
-  // Shows the link that is present and connects it, once DeviceFind has allowed connecting.
+  // Shows the link that is present and connects it, once DeviceFind has allowed connecting. A
+  // link that does not open (a serial port the user may not open) is told to OnConnectError.
   void DeviceConnect();
   // The first connection, after the login; refused while a password is set and not yet given.
   void DeviceFind();
@@ -62,6 +63,8 @@ class TvmMain : public Tvm {
   std::function<void()> OnDeviceChange;
   std::function<void()> OnGlucoseLoaed;
   std::function<void()> OnPlaceUserList;
+  // Why the present link could not be connected, once per attempt: a device change or DeviceFind.
+  std::function<void(const QString& AMessage)> OnConnectError;
 
  private:
   void OnSocketDeviceChange();

@@ -18,14 +18,16 @@ namespace {
 // started outside the test.
 class ProgramTest : public ::testing::Test {
  protected:
-  QProcess& Start() {
+  // ADataHome stands in for the data folder's parent; AChannels says where the output goes.
+  QProcess& Start(const QString& ADataHome = QString(),
+                  QProcess::ProcessChannelMode AChannels = QProcess::ForwardedChannels) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("XDG_RUNTIME_DIR", FRuntime.path());
-    environment.insert("XDG_DATA_HOME", FData.path());
+    environment.insert("XDG_DATA_HOME", ADataHome.isEmpty() ? FData.path() : ADataHome);
     auto& copy = FCopies.emplace_back(std::make_unique<QProcess>());
     copy->setProcessEnvironment(environment);
-    copy->setProcessChannelMode(QProcess::ForwardedChannels);
+    copy->setProcessChannelMode(AChannels);
     copy->start(TK_PROGRAM, QStringList());
     EXPECT_TRUE(copy->waitForStarted());
     return *copy;
@@ -100,6 +102,28 @@ TEST_F(ProgramTest, LogFileIsWrittenOnlyWhenSwitchedOn) {
   settings.close();
   runOnce();
   EXPECT_TRUE(QFile::exists(log));
+}
+
+// Without a display nobody closes the error box of a failed start-up: the end signal does, and
+// the exit code still tells the failure.
+TEST_F(ProgramTest, AStartUpErrorBoxEndsOnTheEndSignalAndTheProgramExitsWithOne) {
+  // A file where the data folder's parent should be: the data folder cannot be made.
+  QFile blocker(FData.filePath("not-a-folder"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  QProcess& copy = Start(blocker.fileName(), QProcess::SeparateChannels);
+  QByteArray errors;
+  // The text goes to the error output just before the box opens.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        errors += copy.readAllStandardError();
+        return errors.contains("Cannot use the data folder");
+      },
+      60000));
+  copy.terminate();
+  ASSERT_TRUE(copy.waitForFinished(60000));
+  EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(copy.exitCode(), 1);
 }
 
 }  // namespace

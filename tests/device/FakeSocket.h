@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 class TFakeSocket final : public TSocket {
  public:
   void Connect(const TStringList* AInfos) override {
+    if (ConnectFails) ConnectFails(AInfos ? *AInfos : TStringList());
     ++Connects;
     ConnectedWith = AInfos ? *AInfos : TStringList();
     FListen = true;
@@ -43,12 +45,18 @@ class TFakeSocket final : public TSocket {
   int Connects = 0;
   int Disconnects = 0;
   TStringList ConnectedWith;
+  // Raises what a link that does not open raises; given the list the link was to open with.
+  std::function<void(const TStringList&)> ConnectFails;
 };
 
 // Makes fake transports and remembers the last of each kind, without keeping it alive.
 class TFakeSocketFactory final : public IDeviceSocketFactory {
  public:
-  ISocketPtr CreateComportSocket() override { return Make(Comport); }
+  ISocketPtr CreateComportSocket() override {
+    ISocketPtr socket = Make(Comport);
+    Comport.lock()->ConnectFails = ComportConnectFails;
+    return socket;
+  }
   ISocketPtr CreateKestrelSocket() override {
     if (KestrelFails) KestrelFails();
     return Make(Kestrel);
@@ -58,6 +66,8 @@ class TFakeSocketFactory final : public IDeviceSocketFactory {
   std::weak_ptr<TFakeSocket> Kestrel;
   // Raises what a reader that cannot be used raises.
   std::function<void()> KestrelFails;
+  // Given to every serial transport made from now on.
+  std::function<void(const TStringList&)> ComportConnectFails;
 
  private:
   static ISocketPtr Make(std::weak_ptr<TFakeSocket>& ALast) {

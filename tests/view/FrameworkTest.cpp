@@ -264,6 +264,11 @@ TEST_F(FrameworkTest, TheDictionaryKnowsEachLiveFormByItsClass) {
     EXPECT_EQ(first.FindTargetWinControl(QStringLiteral("value")), nullptr);
   }
   EXPECT_THROW(TvForm::GetFormsFormName(QStringLiteral("TvTestPage")), Exception);
+  // A form class without Q_OBJECT would register as its Qt base.
+  struct TvWithoutMeta : Tv<TvmFrameworkTest> {
+    TvWithoutMeta() { Init(); }
+  };
+  EXPECT_THROW(TvWithoutMeta(), Exception);
   GenericClassList().Remove<TvmFrameworkTest>();
   TvTestPage orphan;
   EXPECT_THROW(orphan.Getvm(), EGenricItemNotRegistered);

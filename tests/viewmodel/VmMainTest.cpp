@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "device/CP210xComportSocket.h"
 #include "model/I18nCommon.h"
 #include "viewmodel/VmTestSupport.h"
 
@@ -49,6 +50,35 @@ TEST_F(VmMainTest, WithoutAPasswordDeviceFindConnectsAtOnce) {
   EXPECT_FALSE(Main->CP210xConnected());
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(Main->Sequence().Items(), (std::vector{hsNone, hsReadDvcInfo, hsReadMeasure}));
+}
+
+// On Debian a serial port belongs to the group dialout: a user outside it sees why, once for each
+// time the cable comes, and the program goes on.
+TEST_F(VmMainTest, ACableWhosePortDoesNotOpenIsToldOncePerArrival) {
+  Devices->Plug(FakeBridge("/dev/ttyUSB3"));
+  CreateFake();
+  Factory->ComportConnectFails = [](const TStringList& AInfos) {
+    throw EComPort(QStringLiteral("The serial port \"%1\" could not be opened: Permission denied")
+                       .arg(AInfos.GetString("Comport")));
+  };
+  QStringList told;
+  Main->OnConnectError = [&](const QString& AMessage) { told << AMessage; };
+  Main->DeviceFind();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_EQ(told[0], "The serial port \"/dev/ttyUSB3\" could not be opened: Permission denied");
+  EXPECT_TRUE(Main->CP210xConnected());
+
+  Devices->Unplug(FakeBridge("/dev/ttyUSB3").SysPath);
+  EXPECT_EQ(told.size(), 1);
+  Devices->Plug(FakeBridge("/dev/ttyUSB3"));
+  EXPECT_EQ(told.size(), 2);
+
+  Factory->ComportConnectFails = nullptr;
+  Devices->Unplug(FakeBridge("/dev/ttyUSB3").SysPath);
+  Devices->Plug(FakeBridge("/dev/ttyUSB3"));
+  EXPECT_EQ(told.size(), 2);
+  ASSERT_TRUE(Factory->Comport.lock());
+  EXPECT_TRUE(Factory->Comport.lock()->GetListen());
 }
 
 TEST_F(VmMainTest, AStoredMeterWhoseUserIsGoneIsShownUnstoredAndForgotten) {

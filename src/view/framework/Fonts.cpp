@@ -48,7 +48,11 @@ TLanguageFont::TLanguageFont() {
 }
 
 TLanguageFont::~TLanguageFont() {
-  Router().RemoveHandler(LanguageChangedKey, FLanguageChanged);
+  try {
+    Router().RemoveHandler(LanguageChangedKey, FLanguageChanged);
+  } catch (const Exception&) {
+    // Outliving the router, it has no subscription left to end.
+  }
 }
 
 void TLanguageFont::Apply() {

@@ -26,6 +26,9 @@ std::vector<const char*> TextProperties(const QObject& AObject) {
   if (qobject_cast<const QGroupBox*>(&AObject)) properties.push_back("title");
   if (qobject_cast<const QLineEdit*>(&AObject)) properties.push_back("placeholderText");
   if (AObject.isWidgetType()) properties.push_back("toolTip");
+  // The framework's own widgets: the hint of a TCombobox, the caption of a TgImgEnable.
+  for (const char* own : {"textHint", "caption"})
+    if (AObject.metaObject()->indexOfProperty(own) >= 0) properties.push_back(own);
   return properties;
 }
 
@@ -35,7 +38,12 @@ TFormTranslator::TFormTranslator(QWidget& ARoot, QString ASection)
     : FRoot(ARoot), FSection(std::move(ASection)) {}
 
 TFormTranslator::~TFormTranslator() {
-  if (FLanguageChanged) Router().RemoveHandler(LanguageChangedKey, FLanguageChanged);
+  if (!FLanguageChanged) return;
+  try {
+    Router().RemoveHandler(LanguageChangedKey, FLanguageChanged);
+  } catch (const Exception&) {
+    // A form that outlives the router has no subscription left to end.
+  }
 }
 
 void TFormTranslator::Add(QObject& AObject, const char* AProperty) {

@@ -68,7 +68,11 @@ TvForm::~TvForm() {
 }
 
 void TvForm::Init() {
-  vForms().Add(QLatin1String(FWidget.metaObject()->className()), *this);
+  const QString name = QLatin1String(FWidget.metaObject()->className());
+  // Without Q_OBJECT the form would be registered and translated as its Qt base class.
+  if (name.startsWith(QLatin1Char('Q')))
+    throw Exception(QStringLiteral("The form %1 lacks Q_OBJECT").arg(FWidget.objectName()));
+  vForms().Add(name, *this);
   FormTabOrderAssign(FWidget);
   FTranslator.Start();
 }
