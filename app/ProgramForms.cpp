@@ -1,6 +1,7 @@
 #include "ProgramForms.h"
 
 #include "view/main/Main.h"
+#include "view/report/GlucoseReportDlgChart.h"
 #include "view/user/UserInfo.h"
 #include "view/user/UserListForm.h"
 
@@ -17,6 +18,7 @@ TProgramForms::TProgramForms() {
     // The pages, each before the page that docks it.
     Add<TvUserInfo>();
     Add<TvUserListForm>();
+    Add<TvGlucoseReportDlgChart>();
   } catch (...) {
     FreeCreated();
     throw;

@@ -45,13 +45,6 @@ TvGlucosePrintDlg* PrintDlgMake(TShotContext& AContext) {
   return dialog;
 }
 
-// The pies' form is one of the program's forms, made at start-up.
-const TShotRegistrar pies(100, [] {
-  return std::shared_ptr<void>(
-      TvForm::ExistsForms<TvGlucoseReportDlgChart>() ? nullptr : new TvGlucoseReportDlgChart(),
-      [](void* AForm) { delete static_cast<TvGlucoseReportDlgChart*>(AForm); });
-});
-
 const TShotRegistrar printDlg("TvGlucosePrintDlg", [](TShotContext& AContext) -> QWidget* {
   TvGlucosePrintDlg* dialog = PrintDlgMake(AContext);
   dialog->resize(904, 800);
