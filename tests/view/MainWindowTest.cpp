@@ -20,6 +20,7 @@
 #include "view/UserViewTestSupport.h"
 #include "view/main/Main.h"
 #include "view/user/UserListForm.h"
+#include "viewmodel/VmGlucoseReportDlgChart.h"
 
 namespace {
 
@@ -44,9 +45,12 @@ class MainWindowTest : public tk_test::TUserViewFixture {
       Opened << AUrl;
       return true;
     }));
+    // The view models of the other forms the program makes.
+    GenericClassList().Add(std::make_unique<TvmGlucoseReportDlgChart>());
   }
   void TearDown() override {
     Forms.reset();
+    GenericClassList().Remove<TvmGlucoseReportDlgChart>();
     GenericClassList().Remove<TvmMain>();
     Socket.reset();
     TUserViewFixture::TearDown();
