@@ -15,9 +15,15 @@
 #include "platform/ShellUtils.h"
 #include "platform/UdevEnumerator.h"
 #include "view/framework/VForm.h"
+#include "viewmodel/VmGlucose.h"
+#include "viewmodel/VmGlucoseAnalyser.h"
+#include "viewmodel/VmGlucoseChart.h"
+#include "viewmodel/VmGlucoseHosts.h"
+#include "viewmodel/VmGlucoseLogbook.h"
 #include "viewmodel/VmMain.h"
 #include "viewmodel/VmUser.h"
 #include "viewmodel/VmUserEditDlg.h"
+#include "viewmodel/VmUserGlucose.h"
 #include "viewmodel/VmUserInfo.h"
 #include "viewmodel/VmUserListForm.h"
 #include "viewmodel/VmUserListSelectDlg.h"
@@ -67,20 +73,34 @@ void SvcFree() {
 void ViewModelsCreate() {
   GenericClassList().Add(
       std::make_unique<TvmMain>(ServiceClassList().Get<TDeviceSocket>(), ShellOpen));
+  GenericClassList().Add(std::make_unique<TvmGlucose>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseLogbook>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseChart>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseAnalyser>());
   GenericClassList().Add(std::make_unique<TvmUser>());
   GenericClassList().Add(std::make_unique<TvmUserInfo>());
+  GenericClassList().Add(std::make_unique<TvmUserGlucose>());
   GenericClassList().Add(std::make_unique<TvmUserEditDlg>());
   GenericClassList().Add(std::make_unique<TvmUserListSelectDlg>());
   GenericClassList().Add(std::make_unique<TvmUserListForm>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseSingleView>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseTabView>());
 }
 void ViewModelsFree() {
   // The NFC worker calls into the main view model: it stops before any view model goes.
   ServiceClassList().Get<TDeviceSocket>().Release();
+  GenericClassList().Remove<TvmGlucoseTabView>();
+  GenericClassList().Remove<TvmGlucoseSingleView>();
   GenericClassList().Remove<TvmUserListForm>();
   GenericClassList().Remove<TvmUserListSelectDlg>();
   GenericClassList().Remove<TvmUserEditDlg>();
+  GenericClassList().Remove<TvmUserGlucose>();
   GenericClassList().Remove<TvmUserInfo>();
   GenericClassList().Remove<TvmUser>();
+  GenericClassList().Remove<TvmGlucoseAnalyser>();
+  GenericClassList().Remove<TvmGlucoseChart>();
+  GenericClassList().Remove<TvmGlucoseLogbook>();
+  GenericClassList().Remove<TvmGlucose>();
   GenericClassList().Remove<TvmMain>();
 }
 

@@ -169,6 +169,18 @@ void TDB::DefaultOption() {
   FOption->SetExportJpegQuality(90);
 }
 
+std::unique_ptr<TUser> TDB::LoadUserWithoutReadings(int AID) {
+  return Read([&](TSession& S) {
+    std::unique_ptr<TUser> user = S.Load<TUser>(AID, false);
+    if (!user) return user;
+    for (auto& device : S.LoadList<TDevice>(false, QStringLiteral("UserID"), AID)) {
+      device->SetOwner(user.get());
+      user->Devices().push_back(std::move(device));
+    }
+    return user;
+  });
+}
+
 bool TDB::DeviceExists(const QString& AIDCode, std::unique_ptr<TDevice>& ADevice) {
   TObjectList<TDevice> rows = Read([&](TSession& S) {
     return S.LoadList<TDevice>(false, QStringLiteral("DeviceIDCode"), AIDCode);

@@ -38,6 +38,9 @@ class TDB : public TObject {
     return Read(
         [&](TSession& S) { return S.Load<T>(AID, ALoadRelations || std::is_same_v<T, TUser>); });
   }
+  // The user row with its devices but not its readings, nullptr when absent: what a page needs
+  // that shows the user's name, limits or meters, without reading thousands of rows.
+  std::unique_ptr<TUser> LoadUserWithoutReadings(int AID);
   // Every row whose UserID is the key.
   template <typename T>
   TObjectList<T> LoadByUserID(int AUserID) {

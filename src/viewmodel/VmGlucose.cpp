@@ -1,0 +1,183 @@
+#include "viewmodel/VmGlucose.h"
+
+#include "foundation/Format.h"
+#include "foundation/RouterKeys.h"
+#include "foundation/Services.h"
+#include "model/DB.h"
+#include "model/GlucoseCommon.h"
+#include "model/I18n.h"
+#include "model/LocaleFormat.h"
+
+namespace {
+
+constexpr float MgdLPerMmolL = 18.01F;
+constexpr int GlucoseTop = 600;
+
+QString FormatOrDefault(const QString& AFormat, TDateTime AValue) {
+  return FormatDateTime(AFormat.isEmpty() ? QStringLiteral("c") : AFormat, AValue,
+                        i18n().FmtSettings());
+}
+
+}  // namespace
+
+TvmGlucose::TvmGlucose() {
+  // A user's limits and name need no readings: the readings come with the reading source, which
+  // is loaded once for all the pages.
+  Subscribe({RouterKey::enUserAssigned}, [this] { UserLoad(Router().GetValue<int>()); });
+  Subscribe({RouterKey::enUserUpdated}, [this] {
+    UserLoad(Router().GetValue<int>());
+    if (!GlucosesFromUser() || !FUser) return;
+    TagetGlucoseAssign(FUser->Hypo(), FUser->Hyper());
+    BeforeOnValueUpdated();
+    if (const auto callback = OnUserUpdated) callback();
+  });
+  Subscribe({RouterKey::enGlucoseFromUser, RouterKey::enGlucoseFromDevice}, [this] {
+    FGlucose = Router().GetValue<IGlucoseAdaterPtr>();
+    // A stored set comes after "enUserAssigned" of its user; should that user be missing, the
+    // options' range is the one that can be shown.
+    if (GlucosesFromUser() && FUser)
+      TagetGlucoseAssign(FUser->Hypo(), FUser->Hyper());
+    else
+      TagetGlucoseAssign(Option().Hypo(), Option().Hyper());
+  });
+  Subscribe({RouterKey::enGlucoseTimeLineDraw}, [this] { OnValueAssignedExcute(); });
+  Subscribe({RouterKey::enPreferencesTargetGlucoseChanged}, [this] {
+    TagetGlucoseAssign(Option().Hypo(), Option().Hyper());
+    BeforeOnValueUpdated();
+    if (GlucosesFromUser()) return;
+    if (const auto callback = OnPereferencesTargetGlucoseChagned) callback();
+  });
+}
+
+TvmGlucose::~TvmGlucose() {
+  UserDestroy();
+}
+
+void TvmGlucose::UserLoad(int AUserID) {
+  UserDestroy();
+  FUser = DB().LoadUserWithoutReadings(AUserID);
+}
+
+void TvmGlucose::UserDestroy() {
+  FUser.reset();
+}
+
+int TvmGlucose::GetCount() const {
+  return FGlucose ? FGlucose->GetCount() : 0;
+}
+
+int TvmGlucose::GetValue(int AIndex) const {
+  return FGlucose->GetValue(AIndex);
+}
+
+int TvmGlucose::GetEvent(int AIndex) const {
+  return FGlucose->GetEvent(AIndex);
+}
+
+TDateTime TvmGlucose::GetDateTime(int AIndex) const {
+  return FGlucose->GetDateTime(AIndex);
+}
+
+TDateTime TvmGlucose::GetDate(int AIndex) const {
+  return GetDateTime(AIndex).DateOf();
+}
+
+QString TvmGlucose::GetDateTimeStr(int AIndex) const {
+  return FGlucose->GetDate(AIndex);
+}
+
+QString TvmGlucose::GetDateStr(int AIndex) const {
+  return FormatOrDefault(i18n().DateFmt(), GetDateTime(AIndex));
+}
+
+QString TvmGlucose::GetTimeStr(int AIndex) const {
+  return FormatOrDefault(i18n().TimeFmt(), GetDateTime(AIndex));
+}
+
+QString TvmGlucose::GetEventStr(int AIndex) const {
+  return i18n().GlucoseEventStr(GetEvent(AIndex));
+}
+
+QString TvmGlucose::GetValueStr(int AIndex) const {
+  return CvrtValueStr(GetValue(AIndex));
+}
+
+QString TvmGlucose::CvrtValue(int AValue) const {
+  switch (GlucoseUnit()) {
+    case guMgdL:
+      return TmgdL::Value(AValue);
+    case guMmolL:
+      return TmgdL::ToMmolL(AValue, i18n().DecimalSeparator());
+    default:
+      return QString();
+  }
+}
+
+QString TvmGlucose::CvrtValueStr(int AValue) const {
+  switch (GlucoseUnit()) {
+    case guMgdL:
+      return TmgdL::ValueStr(AValue);
+    case guMmolL:
+      return TmgdL::ToMmolLStr(AValue, i18n().DecimalSeparator());
+    default:
+      return QString();
+  }
+}
+
+QString TvmGlucose::CvrtValue(float AValue) const {
+  switch (GlucoseUnit()) {
+    case guMgdL:
+      return TGlucoseValue::OneDecimal(AValue);
+    case guMmolL:
+      return TGlucoseValue::OneDecimal(AValue / MgdLPerMmolL);
+    default:
+      return QString();
+  }
+}
+
+QString TvmGlucose::CvrtValue(const QString& AValue) const {
+  return CvrtValue(TmgdL::Value(AValue));
+}
+
+QString TvmGlucose::CvrtValueStr(const QString& AValue) const {
+  return CvrtValueStr(TmgdL::Value(AValue));
+}
+
+QString TvmGlucose::LimitStr(bool AHyper) const {
+  const bool user = GlucosesFromUser() && FUser;
+  if (AHyper) return CvrtValue(user ? FUser->Hyper() : Option().Hyper());
+  return CvrtValue(user ? FUser->Hypo() : Option().Hypo());
+}
+
+QString TvmGlucose::GetHypoStr() const {
+  return LimitStr(false);
+}
+
+QString TvmGlucose::GetHyperStr() const {
+  return LimitStr(true);
+}
+
+void TvmGlucose::TagetGlucoseAssign(int AHypo, int AHyper) {
+  FHypo = AHypo;
+  FHyper = AHyper;
+}
+
+float TvmGlucose::GetGlucoseMax() const {
+  switch (GlucoseUnit()) {
+    case guMgdL:
+      return static_cast<float>(GlucoseTop);
+    case guMmolL:
+      return static_cast<float>(GlucoseTop) / MgdLPerMmolL;
+    default:
+      return 0;
+  }
+}
+
+bool TvmGlucose::GlucosesFromUser() const {
+  return FGlucose && FGlucose->Kind() == TGlucoseSourceKind::gskStored;
+}
+
+void TvmGlucose::OnValueAssignedExcute() {
+  BeforeOnValueUpdated();
+  if (const auto callback = OnValueAssigned) callback();
+}

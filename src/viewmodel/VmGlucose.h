@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "foundation/DateTime.h"
+#include "model/DBRecords.h"
+#include "model/GlucoseAdapter.h"
+#include "viewmodel/VmCommon.h"
+
+// The base of every view model that shows one reading set (logbook, chart, analysis, report):
+// the current reading source, the user it belongs to, and the target range that applies to it.
+// All of them follow the same router events and so always show the same set.
+//
+// The target range of a set is fixed when the set arrives (meter data: the options' range,
+// stored data: the user's) and changes afterwards only through the target-range dialogs.
+class TvmGlucose : public TvmHasOption {
+ public:
+  TvmGlucose();
+  ~TvmGlucose() override;
+  TvmGlucose(const TvmGlucose&) = delete;
+  TvmGlucose& operator=(const TvmGlucose&) = delete;
+
+  // Set by the view; each may stay unset.
+  std::function<void()> OnValueAssigned;
+  std::function<void()> OnUserUpdated;
+  std::function<void()> OnPereferencesTargetGlucoseChagned;
+
+  // Readings, by index 0 .. GetCount() - 1. No set yet reads as an empty one.
+  int GetCount() const;
+  int GetValue(int AIndex) const;
+  int GetEvent(int AIndex) const;
+  TDateTime GetDateTime(int AIndex) const;
+  // The reading's day at 00:00.
+  TDateTime GetDate(int AIndex) const;
+  // The stored date text, unchanged.
+  QString GetDateTimeStr(int AIndex) const;
+  // Date and time in the localisation service's date (time) format.
+  QString GetDateStr(int AIndex) const;
+  QString GetTimeStr(int AIndex) const;
+  QString GetEventStr(int AIndex) const;
+  // In the display unit, "Lo" and "Hi" outside the displayable range.
+  QString GetValueStr(int AIndex) const;
+
+  // A mg/dL value in the display unit: the integer text, or one decimal in mmol/L; empty for a
+  // unit the program lacks.
+  QString CvrtValue(int AValue) const;
+  // The same with "Lo" and "Hi".
+  QString CvrtValueStr(int AValue) const;
+  // A figure in mg/dL (an average, a deviation) with one decimal in the display unit.
+  QString CvrtValue(float AValue) const;
+  // The integer forms over a text; raise EConvertError when it is not an integer.
+  QString CvrtValue(const QString& AValue) const;
+  QString CvrtValueStr(const QString& AValue) const;
+
+  // The limit shown beside the set: the stored user's for stored data, else the options'.
+  QString GetHypoStr() const;
+  QString GetHyperStr() const;
+  void TagetGlucoseAssign(int AHypo, int AHyper);
+  // The target range of the current set in mg/dL; 0 until a set arrives.
+  int Hypo() const { return FHypo; }
+  int Hyper() const { return FHyper; }
+  // The top of the displayable range in the display unit.
+  float GetGlucoseMax() const;
+  bool GlucosesAssigned() const { return FGlucose != nullptr; }
+  bool GlucosesFromUser() const;
+
+  const IGlucoseAdaterPtr& Glucose() const { return FGlucose; }
+  // The user of the last "enUserAssigned" or "enUserUpdated" (without readings), or nullptr.
+  const TUser* User() const { return FUser.get(); }
+  void UserDestroy();
+
+  // The recalculation hook, then the view's value callback.
+  void OnValueAssignedExcute();
+
+ protected:
+  virtual void BeforeOnValueUpdated() {}
+  TUser* HeldUser() const { return FUser.get(); }
+
+ private:
+  void UserLoad(int AUserID);
+  QString LimitStr(bool AHyper) const;
+
+  IGlucoseAdaterPtr FGlucose;
+  std::unique_ptr<TUser> FUser;
+  int FHypo = 0;
+  int FHyper = 0;
+};

@@ -1,0 +1,94 @@
+#include "viewmodel/VmGlucoseChart.h"
+
+#include "foundation/RouterKeys.h"
+#include "foundation/Services.h"
+#include "model/DB.h"
+#include "model/GlucoseCommon.h"
+#include "model/I18n.h"
+#include "viewmodel/VmUser.h"
+
+namespace {
+
+constexpr float MgdLPerMmolL = 18.01F;
+
+QString Key(const char* AKey) {
+  return QLatin1String(AKey);
+}
+
+}  // namespace
+
+TvmGlucoseChart::TvmGlucoseChart() {
+  Subscribe({RouterKey::enGlucoseLogbookIdxChange}, [this] {
+    const int index = Router().GetValue<int>();
+    if (const auto callback = OnFindIdx) callback(index);
+  });
+  // The unit, the formats or the page length may have changed.
+  Subscribe({RouterKey::enPreferencesChanged}, [this] {
+    if (GlucosesAssigned()) OnValueAssignedExcute();
+  });
+}
+
+float TvmGlucoseChart::ToDisplayUnit(float AmgdL) const {
+  switch (GlucoseUnit()) {
+    case guMgdL:
+      return AmgdL;
+    case guMmolL:
+      return AmgdL / MgdLPerMmolL;
+    default:
+      return 0;
+  }
+}
+
+float TvmGlucoseChart::GetValueToChartX(int AIndex) const {
+  return ToDisplayUnit(static_cast<float>(GetValue(AIndex)));
+}
+
+float TvmGlucoseChart::GetHypo() const {
+  return ToDisplayUnit(static_cast<float>(Hypo()));
+}
+
+float TvmGlucoseChart::GetHyper() const {
+  return ToDisplayUnit(static_cast<float>(Hyper()));
+}
+
+int TvmGlucoseChart::GetPagePeriod() const {
+  return GlucoseCntPerPeriod();
+}
+
+void TvmGlucoseChart::SetPagePeriod(int AValue) {
+  SetGlucoseCntPerPeriod(AValue);
+  DB().OptionUpdate();
+}
+
+void TvmGlucoseChart::SetPeriod(const TPeriod& AValue) {
+  if (AValue.Equal(FPeriod)) return;
+  FPeriod = AValue;
+  Router().Notify(Key(RouterKey::enGlucoseChartPeriodChange), FPeriod);
+}
+
+QString TvmGlucoseChart::GetPeriodMinStr() const {
+  return i18n().DateStr(FPeriod.Min);
+}
+
+QString TvmGlucoseChart::GetPeriodMaxStr() const {
+  return i18n().DateStr(FPeriod.Max);
+}
+
+void TvmGlucoseChart::FindInLogbook() {
+  if (!GlucosesAssigned() || FAnnotationIdx < 0 || FAnnotationIdx >= GetCount()) return;
+  Router().Notify(Key(RouterKey::enGlucoseChartIdxChange), FAnnotationIdx);
+}
+
+void TvmGlucoseChart::OpenTargetGlucoseDlg() {
+  if (GlucosesFromUser() && User()) {
+    // The dialog works on a user of its own: a download that replaces this page's user while
+    // the dialog is open cannot pull it away underneath.
+    const TUserPtr user = DB().LoadUserWithoutReadings(User()->ID());
+    if (!user) return;
+    if (Router().Excute(Key(RouterKey::enUserEditHypoHyperDlgOpen), user))
+      Router().Notify(Key(RouterKey::enUserUpdated), user->ID());
+    return;
+  }
+  if (Router().Excute(Key(RouterKey::enPreferencesTargetGlucoseDlg)))
+    Router().Notify(Key(RouterKey::enPreferencesTargetGlucoseChanged));
+}
