@@ -1,5 +1,10 @@
 #include "ProgramForms.h"
 
+#include "view/glucose/GlucoseAnalyser.h"
+#include "view/glucose/GlucoseChart.h"
+#include "view/glucose/GlucoseHosts.h"
+#include "view/glucose/GlucoseLogbook.h"
+#include "view/glucose/UserGlucose.h"
 #include "view/main/Main.h"
 #include "view/report/GlucoseReportDlgChart.h"
 #include "view/user/UserInfo.h"
@@ -16,8 +21,15 @@ TProgramForms::TProgramForms() {
   try {
     FMain = Add<TvMain>();
     // The pages, each before the page that docks it.
+    Add<TvGlucoseTabView>();
+    Add<TvGlucoseSingleView>();
+    Add<TvGlucoseLogbook>();
+    Add<TvGlucoseChart>();
+    Add<TvGlucoseAnalyser>();
     Add<TvUserInfo>();
     Add<TvUserListForm>();
+    // It docks the logbook and the host of the layout, which dock chart and analysis.
+    Add<TvUserGlucose>();
     Add<TvGlucoseReportDlgChart>();
   } catch (...) {
     FreeCreated();

@@ -149,7 +149,9 @@ TEST_F(MainWindowTest, OnlyAPassingLoginConnectsTheMeterAndDocksTheUserList) {
       EXPECT_EQ(seen.Label, "Password:");
       EXPECT_TRUE(seen.Masked);
     }
-    EXPECT_EQ(static_cast<bool>(Factory->Comport.lock()), c.Passes);
+    // Connected once, and only after the login.
+    const auto cable = Factory->Comport.lock();
+    EXPECT_EQ(cable ? cable->Connects : 0, c.Passes ? 1 : 0);
     EXPECT_EQ(UserListDocked(), c.Passes);
     EXPECT_EQ(Names(*TvForm::GetFormsFromClass<TvUserListForm>().Widget().findChild<TGrid*>())
                   .join(',')

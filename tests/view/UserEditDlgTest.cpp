@@ -149,7 +149,7 @@ TEST_F(UserEditDlgTest, ANewUserNeedsEveryCheckedFieldBeforeOk) {
   EXPECT_EQ(user->Birthdate(), "1990-12-09 00:00:00.000");
   EXPECT_EQ(user->Height(), "169");
   EXPECT_GT(user->ID(), 0);
-  EXPECT_EQ(Events, QStringList{QStringLiteral("enUserUpdated(%1)").arg(user->ID())});
+  EXPECT_EQ(Recorder->Events, QStringList{QStringLiteral("enUserUpdated(%1)").arg(user->ID())});
 }
 
 TEST_F(UserEditDlgTest, AFailedFieldStopsOkBeforeAnythingIsWritten) {
@@ -185,7 +185,7 @@ TEST_F(UserEditDlgTest, AFailedFieldStopsOkBeforeAnythingIsWritten) {
     EXPECT_EQ(user->FirstName(), "Ada");
     EXPECT_EQ(FDB->Load<TUser>(user->ID(), false)->FirstName(), "Ada");
   }
-  EXPECT_TRUE(Events.isEmpty());
+  EXPECT_TRUE(Recorder->Events.isEmpty());
 }
 
 TEST_F(UserEditDlgTest,

@@ -77,17 +77,17 @@ TEST_F(UserListFormTest, ClicksOnASortedGridReachTheUserOfTheClickedRow) {
   SortBy("MenuItemName");
   // A name cell selects; the panel shows that user.
   CellClick(*Grid, 2, "Name");
-  EXPECT_EQ(Events, QStringList{QStringLiteral("enUserAssigned(%1)").arg(Cy)});
+  EXPECT_EQ(Recorder->Events, QStringList{QStringLiteral("enUserAssigned(%1)").arg(Cy)});
   EXPECT_EQ(GenericClassList().Get<TvmUserInfo>().FirstName(), "Cy");
-  Events.clear();
+  Recorder->Events.clear();
 
   CellClick(*Grid, 0, "Logbook");
   CellClick(*Grid, 1, "Export");
-  EXPECT_EQ(Events, QStringList({QStringLiteral("enUserAssigned(%1)").arg(Ada),
-                                 QStringLiteral("enUserSelect(%1)").arg(Ada),
-                                 QStringLiteral("enUserAssigned(%1)").arg(Bo),
-                                 QStringLiteral("enUserSelect(%1)").arg(Bo),
-                                 "enGlucoseReportDlgBegin", "enGlucoseReportDlgOpen"}));
+  EXPECT_EQ(Recorder->Events, QStringList({QStringLiteral("enUserAssigned(%1)").arg(Ada),
+                                           QStringLiteral("enUserSelect(%1)").arg(Ada),
+                                           QStringLiteral("enUserAssigned(%1)").arg(Bo),
+                                           QStringLiteral("enUserSelect(%1)").arg(Bo),
+                                           "enGlucoseReportDlgBegin", "enGlucoseReportDlgOpen"}));
 }
 
 TEST_F(UserListFormTest, DoubleClickOpensTheLogbook) {
@@ -95,7 +95,7 @@ TEST_F(UserListFormTest, DoubleClickOpensTheLogbook) {
   const QPoint cell = CellPoint(*Grid, 1, "Name");
   QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, cell);
   QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, cell);
-  EXPECT_EQ(Events.last(), QStringLiteral("enUserSelect(%1)").arg(Bo));
+  EXPECT_EQ(Recorder->Events.last(), QStringLiteral("enUserSelect(%1)").arg(Bo));
 }
 
 TEST_F(UserListFormTest, DeleteAsksFirstAndRemovesTheClickedUser) {
@@ -112,7 +112,7 @@ TEST_F(UserListFormTest, DeleteAsksFirstAndRemovesTheClickedUser) {
   }
   EXPECT_EQ(Names(*Grid), QStringList({"Ada Test", "Cy Test"}));
   EXPECT_EQ(FDB->Load<TUser>(Bo, false), nullptr);
-  EXPECT_EQ(Events, QStringList{"enUserDelted"});
+  EXPECT_EQ(Recorder->Events, QStringList{"enUserDelted"});
 }
 
 TEST_F(UserListFormTest, EditRefreshesTheEditedRowOnly) {
@@ -126,8 +126,8 @@ TEST_F(UserListFormTest, EditRefreshesTheEditedRowOnly) {
   CellClick(*Grid, 0, "Edit");
   EXPECT_EQ(Names(*Grid), QStringList({"Bo Test", "Cy Test", "Zoe Test"}));
   EXPECT_EQ(Grid->Provider().GetValue(Grid->Items().DataRowOfItem(2), "ID").toInt(), Ada);
-  EXPECT_EQ(Events, QStringList({QStringLiteral("enUserUpdated(%1)").arg(Ada),
-                                 QStringLiteral("enUserUpdated(%1)").arg(Ada)}));
+  EXPECT_EQ(Recorder->Events, QStringList({QStringLiteral("enUserUpdated(%1)").arg(Ada),
+                                           QStringLiteral("enUserUpdated(%1)").arg(Ada)}));
 }
 
 TEST_F(UserListFormTest, SearchStepsFromHitToHitAndStartsOverAfterTyping) {

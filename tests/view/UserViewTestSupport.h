@@ -10,6 +10,7 @@
 #include "viewmodel/VmUserInfo.h"
 #include "viewmodel/VmUserListForm.h"
 #include "viewmodel/VmUserListSelectDlg.h"
+#include "viewmodel/VmUserTestSupport.h"
 
 namespace tk_test {
 
@@ -23,13 +24,7 @@ class TUserViewFixture : public TViewFixture {
     GenericClassList().Add(std::make_unique<TvmUserEditDlg>());
     GenericClassList().Add(std::make_unique<TvmUserListSelectDlg>());
     GenericClassList().Add(std::make_unique<TvmUserListForm>());
-    using namespace RouterKey;
-    for (const char* key : {enUserAssigned, enUserSelect, enUserUpdated})
-      Router().On(QLatin1String(key), [this, key] {
-        Events << QStringLiteral("%1(%2)").arg(QLatin1String(key)).arg(Router().GetValue<int>());
-      });
-    for (const char* key : {enUserDelted, enGlucoseReportDlgBegin, enGlucoseReportDlgOpen})
-      Router().On(QLatin1String(key), [this, key] { Events << QLatin1String(key); });
+    Recorder = std::make_unique<TUserRouterRecorder>();
   }
 
   // Stores a user with ACount readings and, when ASyncDate is given, a meter synced then.
@@ -73,7 +68,12 @@ class TUserViewFixture : public TViewFixture {
     return names;
   }
 
-  QStringList Events;
+  void TearDown() override {
+    Recorder.reset();
+    TViewFixture::TearDown();
+  }
+
+  std::unique_ptr<TUserRouterRecorder> Recorder;
 };
 
 }  // namespace tk_test

@@ -43,9 +43,9 @@ TvForms& vForms();
 // Creation has two phases, as base constructors run before setupUi made the widgets:
 //   TvUserInfo::TvUserInfo(QWidget* AParent) : Tv(AParent) {
 //     ui.setupUi(this);
-//     Translator().OnTranslate = [this] { ...texts set in code, with Translator().Literal()... };
-//     Init();                        // registers, orders the tabs, translates, follows the
-//     language Getvm().SetOnUserAssigned(...); // the form's create handler
+//     Translator().OnTranslate = [this] { /* texts set in code, Translator().Literal() */ };
+//     Init();  // registers, orders the tabs, translates, follows the language
+//     Getvm().SetOnUserAssigned(...);  // what the form's create handler does
 //   }
 class TvForm {
  public:
@@ -55,9 +55,9 @@ class TvForm {
   TvForm& operator=(const TvForm&) = delete;
 
   QWidget& Widget() const { return FWidget; }
-  // The form's translator: section = the form's class name in "i18n.dat"; every named label,
-  // button, group box, action, hint and tool tip is keyed "<objectName>.<property>" (e.g.
-  // "ButtonAbout.text"), the window title "<objectName>.windowTitle".
+  // The form's translator: its section of "i18n.dat" is the form's class name; a named label,
+  // button, group box, action, edit hint or tool tip whose key "<objectName>.<property>" (e.g.
+  // "ButtonAbout.text", "TvMain.windowTitle") the section has is translated.
   TFormTranslator& Translator() { return FTranslator; }
 
   // Called after PlaceOn docked this form.

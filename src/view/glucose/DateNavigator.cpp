@@ -19,8 +19,9 @@ int TrackPosition(int APeriod) {
 }  // namespace
 
 TfrDateNavigator::TfrDateNavigator(QWidget* AParent)
-    : QFrame(AParent), FUi(std::make_unique<Ui::TfrDateNavigator>()) {
+    : QFrame(AParent), FUi(std::make_unique<Ui::TfrDateNavigator>()), FTranslator(*this) {
   FUi->setupUi(this);
+  FTranslator.Start();
   PeriodDlgOpen = [this](int& APeriod) { return TfmDateSornPeriodDlg::Open(APeriod, window()); };
   FList.OnChange = [this] { OnListChangeExpired(); };
   connect(FUi->ButtonFirst, &QToolButton::clicked, this, [this] { FList.First(); });
@@ -31,17 +32,13 @@ TfrDateNavigator::TfrDateNavigator(QWidget* AParent)
           [this] { FUi->TrackBar->setValue(std::max(FUi->TrackBar->value() - 1, 0)); });
   connect(FUi->ButtonPageInc, &QToolButton::clicked, this,
           [this] { FUi->TrackBar->setValue(std::min(FUi->TrackBar->value() + 1, 3)); });
-  connect(FUi->TrackBar, &QSlider::valueChanged, this, [this](int AValue) { TrackBarChange(AValue); });
+  connect(FUi->TrackBar, &QSlider::valueChanged, this,
+          [this](int AValue) { TrackBarChange(AValue); });
   FUi->LabelPagePeriod->installEventFilter(this);
   FUi->LabelDayUnit->installEventFilter(this);
 }
 
 TfrDateNavigator::~TfrDateNavigator() = default;
-
-void TfrDateNavigator::Retranslate(const std::function<QString(const QString&)>& ATranslate) {
-  FUi->Label1->setText(ATranslate(QStringLiteral("Page")));
-  FUi->LabelDayUnit->setText(ATranslate(QStringLiteral("Day")));
-}
 
 bool TfrDateNavigator::eventFilter(QObject* AWatched, QEvent* AEvent) {
   if (AEvent->type() == QEvent::MouseButtonRelease &&
@@ -130,11 +127,10 @@ void TfrDateNavigator::NavigatorUIUpdate() {
     const QSignalBlocker blocker(FUi->TrackBar);
     FUi->TrackBar->setValue(position);
   }
-  for (QWidget* control : {static_cast<QWidget*>(FUi->ButtonPageDec),
-                           static_cast<QWidget*>(FUi->ButtonPageInc),
-                           static_cast<QWidget*>(FUi->LabelDayUnit),
-                           static_cast<QWidget*>(FUi->LabelPagePeriod),
-                           static_cast<QWidget*>(FUi->LabelPagePos)})
+  for (QWidget* control :
+       {static_cast<QWidget*>(FUi->ButtonPageDec), static_cast<QWidget*>(FUi->ButtonPageInc),
+        static_cast<QWidget*>(FUi->LabelDayUnit), static_cast<QWidget*>(FUi->LabelPagePeriod),
+        static_cast<QWidget*>(FUi->LabelPagePos)})
     control->setEnabled(pages);
   FUi->LabelPagePeriod->setText(QString::number(FPagePeriod));
   FUi->LabelPagePos->setText(QStringLiteral("%1/%2").arg(pages ? index + 1 : 0).arg(count));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "view/framework/FormTranslator.h"
 #include "viewmodel/PageList.h"
 
 namespace Ui {
@@ -48,7 +49,6 @@ class TfrDateNavigator : public QFrame {
   int PagePeriod() const { return FPagePeriod; }
 
   Ui::TfrDateNavigator& Form() const { return *FUi; }
-  void Retranslate(const std::function<QString(const QString&)>& ATranslate);
 
  protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
@@ -62,6 +62,7 @@ class TfrDateNavigator : public QFrame {
   void LabelPagePeriodClick();
 
   std::unique_ptr<Ui::TfrDateNavigator> FUi;
+  TFormTranslator FTranslator;
   TPageList FList;
   int FPagePeriod = -99;
   bool FBeginUpdated = false;

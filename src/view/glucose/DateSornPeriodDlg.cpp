@@ -6,8 +6,12 @@
 #include "ui_DateSornPeriodDlg.h"
 
 TfmDateSornPeriodDlg::TfmDateSornPeriodDlg(int APeriod, QWidget* AParent)
-    : QDialog(AParent), FUi(std::make_unique<Ui::TfmDateSornPeriodDlg>()), FPeriod(APeriod) {
+    : QDialog(AParent),
+      FUi(std::make_unique<Ui::TfmDateSornPeriodDlg>()),
+      FTranslator(*this),
+      FPeriod(APeriod) {
   FUi->setupUi(this);
+  FTranslator.Start();
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   FUi->EditPeriod->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this));

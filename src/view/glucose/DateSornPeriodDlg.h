@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 #include <memory>
+
+#include "view/framework/FormTranslator.h"
 
 namespace Ui {
 class TfmDateSornPeriodDlg;
@@ -31,5 +32,6 @@ class TfmDateSornPeriodDlg : public QDialog {
   void ButtonOKClick();
 
   std::unique_ptr<Ui::TfmDateSornPeriodDlg> FUi;
+  TFormTranslator FTranslator;
   int FPeriod;
 };

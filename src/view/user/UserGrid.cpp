@@ -1,6 +1,8 @@
 #include "view/user/UserGrid.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,6 +31,19 @@ void UserGridLastUpdateText(TGridProvider& AProvider) {
     const TDateTime date(AValue.toDouble());
     return date > NeverSynced ? i18n().DateStr(date) : QString();
   });
+}
+
+void UserGridHeadersTranslate(TGrid& AGrid, const TFormTranslator& ATranslator,
+                              std::initializer_list<const char*> AColumns) {
+  const QFontMetrics metrics(AGrid.header()->font());
+  for (const char* name : AColumns) {
+    TGridColumn& column = AGrid.Column(QLatin1String(name));
+    const QString header = ATranslator.Literal(column.Header);
+    AGrid.Items().SetHeader(column.Field, header);
+    // Room for the sort indicator and the section's margins.
+    const int needed = metrics.horizontalAdvance(header) + 28;
+    if (AGrid.ColumnWidth(column.Name) < needed) AGrid.SetColumnWidth(column.Name, needed);
+  }
 }
 
 void UserRowAssign(IRealGridPlusUtil& AUtil, const TvmUserList& AList, int AIdx) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "view/framework/FormTranslator.h"
 #include "view/grid/Grid.h"
 #include "view/grid/RealGridPlusUtil.h"
 #include "viewmodel/VmUserList.h"
@@ -18,6 +19,9 @@ class QLineEdit;
 // so that its column sorts by date; it shows the localized text, nothing for a user never synced.
 std::vector<TGridField> UserGridFields(std::vector<TGridField> AExtra = {});
 void UserGridLastUpdateText(TGridProvider& AProvider);
+// Shows the columns' headers translated and widens a column whose header would be cut.
+void UserGridHeadersTranslate(TGrid& AGrid, const TFormTranslator& ATranslator,
+                              std::initializer_list<const char*> AColumns);
 // Fills the shared fields of data row AIdx with the user at list position AIdx.
 void UserRowAssign(IRealGridPlusUtil& AUtil, const TvmUserList& AList, int AIdx);
 // The list position of the user a data row shows (its hidden "Idx"); -1 for none.

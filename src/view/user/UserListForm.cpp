@@ -21,7 +21,8 @@ const QString IconFields[] = {QStringLiteral("Logbook"), QStringLiteral("Export"
 
 // An icon column: its picture, and the hovered one while the cell holds 0.
 TGridColumn IconColumn(const QString& AName, const QString& AField) {
-  TGridColumn column(AName, AField, QString(), 24);
+  // An empty header, not a missing one: the grid shows a missing header as the field's name.
+  TGridColumn column(AName, AField, QStringLiteral(""), 24);
   column.Icons = {QIcon(QStringLiteral(":/user/images/%1.svg").arg(AField)),
                   QIcon(QStringLiteral(":/user/images/%1Hover.svg").arg(AField))};
   column.IconIndex = 0;
@@ -114,13 +115,9 @@ void TvUserListForm::GridColumnsAssign() {
 }
 
 void TvUserListForm::TranslatorTranslate() {
-  TGrid& grid = *ui->Grid;
-  // The columns keep their English headers; the grid shows the translations.
-  for (const char* column : {"GridName", "GridGlucoseCnt", "GridLastUpdate"}) {
-    const TGridColumn& c = grid.Column(QLatin1String(column));
-    grid.Items().SetHeader(c.Field, Translator().Literal(c.Header));
-  }
-  grid.SetEmptyText(Translator().Literal(QStringLiteral(
+  UserGridHeadersTranslate(*ui->Grid, Translator(),
+                           {"GridName", "GridGlucoseCnt", "GridLastUpdate"});
+  ui->Grid->SetEmptyText(Translator().Literal(QStringLiteral(
       "There is no data to display. Please sync between glucose devcie and this application")));
 }
 

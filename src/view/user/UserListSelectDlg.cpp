@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include "ui_UserListSelectDlg.h"
 #include "view/user/UserGrid.h"
@@ -22,6 +23,8 @@ TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AParent)
                    TGridColumn("GridID", "ID", "ID", 0, false),
                    TGridColumn("GridName", "Name", "Name", 120),
                    TGridColumn("GridBirthdate", "Birthdate", "Birthdate", 90), count, lastUpdate});
+  grid.header()->setSectionResizeMode(grid.Provider().FieldIndex(QStringLiteral("Name")),
+                                      QHeaderView::Stretch);
   FGridUtil = std::make_shared<TSimpleGridUtil>(grid);
   new TUserGridSearch(*ui->EditSearch, [this]() -> IRealGridPlusUtil& { return *FGridUtil; });
   grid.installEventFilter(this);
@@ -51,11 +54,15 @@ bool TvUserListSelectDlg::Open() {
 
 void TvUserListSelectDlg::TranslatorTranslate() {
   TGrid& grid = *ui->Grid;
-  for (const char* column : {"GridName", "GridBirthdate", "GridGlucoseCnt", "GridLastUpdate"}) {
-    TGridColumn& c = grid.Column(QLatin1String(column));
-    grid.Items().SetHeader(c.Field, Translator().Literal(c.Header));
-  }
+  UserGridHeadersTranslate(grid, Translator(),
+                           {"GridName", "GridBirthdate", "GridGlucoseCnt", "GridLastUpdate"});
   grid.SetEmptyText(Translator().Literal(QStringLiteral("There is no data to display.")));
+  // The name takes what the others leave; the dialog grows rather than cut a column.
+  int others = 0;
+  for (const char* name : {"GridBirthdate", "GridGlucoseCnt", "GridLastUpdate"})
+    others += grid.ColumnWidth(QLatin1String(name));
+  grid.setMinimumWidth(others + 100 + 2 * grid.frameWidth() +
+                       grid.verticalScrollBar()->sizeHint().width());
 }
 
 void TvUserListSelectDlg::ProviderCellAssign(int AIdx) {

@@ -1,0 +1,358 @@
+#include "view/glucose/GlucoseChart.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <cmath>
+#include <limits>
+
+#include "foundation/Format.h"
+#include "model/GlucoseCommon.h"
+#include "model/I18n.h"
+#include "ui_GlucoseChart.h"
+#include "view/glucose/ChartCallout.h"
+#include "view/glucose/DateNavigator.h"
+
+namespace {
+
+// The colours of the points, from the settings' blue-green-red values.
+const QColor ColorInRange(0x70, 0x70, 0x70);          // $707070
+const QColor ColorControlSolution(0xB9, 0xB5, 0x82);  // $82B5B9
+const QColor ColorHypo(0x1A, 0x6C, 0xD2);             // $D26C1A, blue
+const QColor ColorHyper(0xFA, 0x55, 0x35);            // $3555FA, red
+
+constexpr qreal BoxLeft = 45;
+constexpr qreal BoxTop = 10;
+// Where the mouse would hide the box at its left place.
+const QRectF BoxCorner(0, 0, 275, 45);
+
+qreal Msecs(TDateTime ATime) {
+  return static_cast<qreal>(ATime.ToQDateTime().toMSecsSinceEpoch());
+}
+
+// The language's short date pattern in Qt's letters.
+QString AxisDateFormat() {
+  QString format = i18n().DateFmt();
+  if (format.isEmpty()) format = QStringLiteral("yyyy/mm/dd");
+  format.replace(QLatin1String("mm"), QLatin1String("MM"));
+  return format;
+}
+
+}  // namespace
+
+TvGlucoseChart::TvGlucoseChart(QWidget* AParent)
+    : Tv(AParent), FUi(std::make_unique<Ui::TvGlucoseChart>()) {
+  FUi->setupUi(this);
+  ChartCreate();
+  Translator().OnTranslate = [this] {
+    FAxisX->setFormat(AxisDateFormat());
+    if (Getvm().GetCount() > 0) DateNavigatorPeriodAssign();
+  };
+  Init();
+
+  TvmGlucoseChart& vm = Getvm();
+  TfrDateNavigator& navigator = *FUi->frDateNavigator;
+  navigator.OnAnnotationIdxReq = [this] { return Getvm().AnnotationIdx(); };
+  navigator.OnPagePeriodDlgOpenAfter = [this](int AIdx) {
+    SetCallout(AIdx);
+    Getvm().SetAnnotationIdx(AIdx);
+    XAxisMaxValueAssign();
+  };
+  navigator.OnPagePeriodChange = [this](int APeriod) { Getvm().SetPagePeriod(APeriod); };
+  navigator.OnChange = [this] {
+    DateNavigatorPeriodAssign();
+    Getvm().SetAnnotationIdx(FUi->frDateNavigator->LastPageItem().Index);
+    XAxisMaxValueAssign();
+  };
+  vm.OnValueAssigned = [this] {
+    const bool readings = Getvm().GetCount() > 0;
+    TargetGlucoseDrawToChart();
+    ChartAndNavigatorDataAssign();
+    FUi->PanelDataNotAssigned->setVisible(!readings);
+    FUi->Chart->setVisible(readings);
+  };
+  vm.OnUserUpdated = [this] {
+    TargetGlucoseDrawToChart();
+    PointColorsAssign();
+  };
+  vm.OnPereferencesTargetGlucoseChagned = vm.OnUserUpdated;
+  vm.OnFindIdx = [this](int AIdx) {
+    FUi->frDateNavigator->LoadPageFromIndex(AIdx);
+    SetCallout(AIdx);
+    Getvm().SetAnnotationIdx(AIdx);
+  };
+  vm.OnChartBmp = [this] { return ChartBmp(); };
+  vm.OnPreferencesChanged = [this] { GlucosePreferenceAssign(); };
+
+  connect(FUi->ButtonXAxisAutoRange, &QToolButton::clicked, this, [this](bool ADown) {
+    Getvm().SetAutoRangeX(ADown);
+    XAxisMaxValueAssign();
+  });
+  connect(FUi->ButtonTabView, &QToolButton::clicked, this, [this](bool ADown) {
+    Getvm().SetChartLayout(ADown ? TChartLayout::clTab : TChartLayout::clSingle);
+  });
+  for (QWidget* target : {static_cast<QWidget*>(FUi->PanelTargetGlucose),
+                          static_cast<QWidget*>(FUi->LabelTargetGlucose),
+                          static_cast<QWidget*>(FUi->LabelGlucoseUnit)})
+    target->installEventFilter(this);
+  FUi->Chart->viewport()->installEventFilter(this);
+  connect(FChart, &QChart::plotAreaChanged, this, [this] {
+    BandAssign();
+    CalloutPlace();
+  });
+
+  GlucosePreferenceAssign();
+  TargetGlucoseDrawToChart();
+}
+
+TvGlucoseChart::~TvGlucoseChart() {
+  TvmGlucoseChart& vm = Getvm();
+  vm.OnValueAssigned = nullptr;
+  vm.OnUserUpdated = nullptr;
+  vm.OnPereferencesTargetGlucoseChagned = nullptr;
+  vm.OnFindIdx = nullptr;
+  vm.OnChartBmp = nullptr;
+  vm.OnPreferencesChanged = nullptr;
+}
+
+void TvGlucoseChart::ChartCreate() {
+  FChart = new QChart();
+  FChart->legend()->hide();
+  FChart->setBackgroundBrush(Qt::white);
+  FChart->setBackgroundRoundness(0);
+  FChart->setMargins(QMargins(2, 10, 10, 2));
+  QLinearGradient wall(0, 0, 0, 1);
+  wall.setCoordinateMode(QGradient::ObjectBoundingMode);
+  wall.setColorAt(0, QColor(0xE8, 0xE8, 0xE8));
+  wall.setColorAt(1, Qt::white);
+  FChart->setPlotAreaBackgroundBrush(wall);
+  FChart->setPlotAreaBackgroundVisible(true);
+
+  FAxisX = new QDateTimeAxis(FChart);
+  FAxisX->setGridLineVisible(false);
+  FAxisX->setTickCount(6);
+  FAxisY = new QValueAxis(FChart);
+  FAxisY->setGridLineVisible(false);
+  FAxisY->setLabelFormat(QStringLiteral("%.0f"));
+  FAxisY->setRange(0, 600);
+  FChart->addAxis(FAxisX, Qt::AlignBottom);
+  FChart->addAxis(FAxisY, Qt::AlignLeft);
+
+  // The band first, so that line and points are drawn over it.
+  FBandLow = new QLineSeries(FChart);
+  FBandHigh = new QLineSeries(FChart);
+  FBand = new QAreaSeries(FBandHigh, FBandLow);
+  FBand->setBrush(QColor(0xD9, 0xEE, 0xDD, 160));
+  FBand->setPen(QPen(QColor(0x9C, 0xC9, 0xA5), 1));
+  FLine = new QLineSeries(FChart);
+  QColor line = ColorInRange;
+  line.setAlphaF(0.58F);
+  FLine->setPen(QPen(line, 1.5));
+  FPoints = new QScatterSeries(FChart);
+  FPoints->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+  FPoints->setMarkerSize(7);
+  FPoints->setPen(Qt::NoPen);
+  FPoints->setColor(ColorInRange);
+  for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{FBand, FLine, FPoints}) {
+    FChart->addSeries(series);
+    series->attachAxis(FAxisX);
+    series->attachAxis(FAxisY);
+  }
+  // The view hands its first chart back instead of freeing it.
+  const std::unique_ptr<QChart> first(FUi->Chart->chart());
+  FUi->Chart->setChart(FChart);
+  FUi->Chart->setRenderHint(QPainter::Antialiasing);
+  FCallout = new TChartCallout(FChart);
+  FCallout->hide();
+}
+
+void TvGlucoseChart::ChartAndNavigatorDataAssign() {
+  TvmGlucoseChart& vm = Getvm();
+  const int count = vm.GetCount();
+  FUi->LabelPeriod->setEnabled(count > 0);
+  TfrDateNavigator& navigator = *FUi->frDateNavigator;
+  navigator.BeginUpdate(vm.GetPagePeriod(), vm.GetDateNavigatorCapacity());
+  for (int i = 0; i < count; ++i)
+    navigator.Add(i, vm.GetDateTime(i), static_cast<double>(vm.GetValueToChartX(i)));
+  if (count == 0) {
+    FPagePoints.clear();
+    FLine->clear();
+    FPoints->clear();
+    FCallout->hide();
+    FCalloutIdx = -1;
+  }
+  navigator.EndUpdate();
+}
+
+void TvGlucoseChart::TargetGlucoseDrawToChart() {
+  TvmGlucoseChart& vm = Getvm();
+  FAxisY->setMax(static_cast<double>(vm.GetGlucoseMax()));
+  BandAssign();
+  FUi->LabelTargetGlucose->setText(
+      Format(QStringLiteral("%s ~ %s"), {vm.GetHypoStr(), vm.GetHyperStr()}));
+  FUi->LabelGlucoseUnit->setText(vm.GlucoseUnitStr());
+}
+
+void TvGlucoseChart::BandAssign() {
+  TvmGlucoseChart& vm = Getvm();
+  const qreal left = static_cast<qreal>(FAxisX->min().toMSecsSinceEpoch());
+  const qreal right = static_cast<qreal>(FAxisX->max().toMSecsSinceEpoch());
+  FBandLow->replace(QList<QPointF>{{left, static_cast<qreal>(vm.GetHypo())},
+                                   {right, static_cast<qreal>(vm.GetHypo())}});
+  FBandHigh->replace(QList<QPointF>{{left, static_cast<qreal>(vm.GetHyper())},
+                                    {right, static_cast<qreal>(vm.GetHyper())}});
+}
+
+void TvGlucoseChart::DateNavigatorPeriodAssign() {
+  TvmGlucoseChart& vm = Getvm();
+  const TfrDateNavigator& navigator = *FUi->frDateNavigator;
+  const TDateTime oldest = navigator.LastPageItem().Date;
+  const TDateTime newest = navigator.FirstPageItem().Date;
+  // A page whose readings share one instant still gets a time axis of some width: its day.
+  const bool instant = oldest == newest;
+  FAxisX->setRange(QDateTime::fromMSecsSinceEpoch(
+                       static_cast<qint64>(Msecs(instant ? oldest.DateOf() : oldest))),
+                   QDateTime::fromMSecsSinceEpoch(
+                       static_cast<qint64>(Msecs(instant ? newest.EndOfDay() : newest))));
+  vm.SetPeriod(TPeriod::Create(oldest, newest));
+  FUi->LabelPeriod->setText(
+      Format(QStringLiteral("%s ~ %s"), {vm.GetPeriodMinStr(), vm.GetPeriodMaxStr()}));
+  PageSeriesAssign();
+  BandAssign();
+}
+
+// The series hold the current page only, so a set of any size draws as fast as one page.
+void TvGlucoseChart::PageSeriesAssign() {
+  const TPageList::TPage& page = FUi->frDateNavigator->List().CurrentItem();
+  QList<QPointF> points;
+  points.reserve(static_cast<qsizetype>(page.size()));
+  FPagePoints.clear();
+  for (auto it = page.rbegin(); it != page.rend(); ++it) {
+    points.append(QPointF(Msecs(it->Date), it->Value));
+    FPagePoints.push_back(it->Index);
+  }
+  FLine->replace(points);
+  FPoints->replace(points);
+  PointColorsAssign();
+  if (std::find(FPagePoints.begin(), FPagePoints.end(), FCalloutIdx) == FPagePoints.end()) {
+    FCallout->hide();
+    FCalloutIdx = -1;
+  }
+  CalloutPlace();
+}
+
+QColor TvGlucoseChart::SeriesGetPointerStyle(int AIndex) const {
+  const TvmGlucoseChart& vm = Getvm();
+  if (vm.GetEvent(AIndex) == geControlSolution) return ColorControlSolution;
+  const float value = vm.GetValueToChartX(AIndex);
+  if (value >= vm.GetHypo() && value <= vm.GetHyper()) return ColorInRange;
+  if (value < vm.GetHypo()) return ColorHypo;
+  return ColorHyper;
+}
+
+void TvGlucoseChart::PointColorsAssign() {
+  QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> colours;
+  const int count = Getvm().GetCount();
+  for (std::size_t i = 0; i < FPagePoints.size(); ++i) {
+    if (FPagePoints[i] >= count) continue;
+    colours[static_cast<int>(i)][QXYSeries::PointConfiguration::Color] =
+        SeriesGetPointerStyle(FPagePoints[i]);
+  }
+  FPoints->setPointsConfiguration(colours);
+}
+
+void TvGlucoseChart::XAxisMaxValueAssign() {
+  TvmGlucoseChart& vm = Getvm();
+  const double max = vm.GetAutoRangeX() && FUi->frDateNavigator->List().Count() > 0
+                         ? FUi->frDateNavigator->MaxValue()
+                         : static_cast<double>(vm.GetGlucoseMax());
+  if (FAxisY->max() != max) FAxisY->setMax(max);
+}
+
+QPointF TvGlucoseChart::PointOf(int AIndex) const {
+  const TvmGlucoseChart& vm = Getvm();
+  return QPointF(Msecs(vm.GetDateTime(AIndex)), static_cast<qreal>(vm.GetValueToChartX(AIndex)));
+}
+
+void TvGlucoseChart::SetCallout(int AIndex) {
+  const TvmGlucoseChart& vm = Getvm();
+  if (AIndex < 0 || AIndex >= vm.GetCount()) return;
+  FCallout->SetText(
+      Format(QStringLiteral("%s %s\n%s %s"), {vm.GetDateStr(AIndex), vm.GetTimeStr(AIndex),
+                                              vm.GetValueStr(AIndex), vm.GetEventStr(AIndex)}));
+  FCalloutIdx = AIndex;
+  FCallout->show();
+  CalloutPlace();
+}
+
+void TvGlucoseChart::CalloutPlace() {
+  if (FCalloutIdx < 0 || FCalloutIdx >= Getvm().GetCount()) return;
+  const qreal left =
+      FCalloutRight ? FChart->size().width() - TChartCallout::BoxWidth - 10 : BoxLeft;
+  FCallout->SetPlace(QPointF(left, BoxTop), FChart->mapToPosition(PointOf(FCalloutIdx), FPoints));
+}
+
+void TvGlucoseChart::ChartMouseMove(QPoint APos) {
+  const QPointF mouse = FChart->mapFromScene(FUi->Chart->mapToScene(APos));
+  int nearest = -1;
+  qint64 best = std::numeric_limits<qint64>::max();
+  for (int i = 0; i < FPoints->count(); ++i) {
+    const QPointF at = FChart->mapToPosition(FPoints->at(i), FPoints);
+    const qint64 distance = std::llround(std::hypot(at.x() - mouse.x(), at.y() - mouse.y()));
+    if (distance < best) {
+      best = distance;
+      nearest = i;
+    }
+  }
+  if (nearest < 0) return;
+  FCalloutRight = BoxCorner.contains(mouse);
+  const int index = FPagePoints[static_cast<std::size_t>(nearest)];
+  SetCallout(index);
+  Getvm().SetAnnotationIdx(index);
+}
+
+std::unique_ptr<QImage> TvGlucoseChart::ChartBmp() {
+  const QRect rect = Getvm().ExportRect;
+  auto image = std::make_unique<QImage>(rect.size().expandedTo(QSize(1, 1)),
+                                        QImage::Format_ARGB32_Premultiplied);
+  image->fill(Qt::white);
+  const bool callout = FCallout->isVisible();
+  FCallout->hide();
+  {
+    QPainter painter(image.get());
+    painter.setRenderHint(QPainter::Antialiasing);
+    FUi->Chart->render(&painter, QRectF(QPointF(0, 0), image->size()), QRect(),
+                       Qt::IgnoreAspectRatio);
+  }
+  FCallout->setVisible(callout);
+  return image;
+}
+
+void TvGlucoseChart::GlucosePreferenceAssign() {
+  const TvmGlucoseChart& vm = Getvm();
+  FUi->ButtonXAxisAutoRange->setChecked(vm.GetAutoRangeX());
+  FUi->ButtonTabView->setChecked(vm.GetChartLayout() == TChartLayout::clTab);
+}
+
+bool TvGlucoseChart::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AWatched == FUi->Chart->viewport()) {
+    if (AEvent->type() == QEvent::MouseMove)
+      ChartMouseMove(static_cast<QMouseEvent*>(AEvent)->position().toPoint());
+    else if (AEvent->type() == QEvent::MouseButtonRelease &&
+             static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton)
+      Getvm().FindInLogbook();
+    return QWidget::eventFilter(AWatched, AEvent);
+  }
+  if (AEvent->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton) {
+    Getvm().OpenTargetGlucoseDlg();
+    return true;
+  }
+  return QWidget::eventFilter(AWatched, AEvent);
+}

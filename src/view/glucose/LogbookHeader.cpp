@@ -1,0 +1,84 @@
+#include "view/glucose/LogbookHeader.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int MarkWidth = 14;
+
+}  // namespace
+
+TLogbookHeader::TLogbookHeader(QWidget* AParent) : QHeaderView(Qt::Horizontal, AParent) {
+  setSectionsClickable(true);
+  setSortIndicatorShown(true);
+  setAcceptDrops(true);
+}
+
+QRect TLogbookHeader::FilterMark(int ALogicalIndex) const {
+  const int left = sectionViewportPosition(ALogicalIndex) + sectionSize(ALogicalIndex) - MarkWidth;
+  return QRect(left, 0, MarkWidth, height());
+}
+
+void TLogbookHeader::paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const {
+  QHeaderView::paintSection(APainter, ARect, ALogicalIndex);
+  if (!HasFilter || !HasFilter(ALogicalIndex)) return;
+  APainter->save();
+  const QRect mark(ARect.right() - MarkWidth + 3, ARect.center().y() - 3, 8, 6);
+  APainter->setRenderHint(QPainter::Antialiasing);
+  APainter->setPen(Qt::NoPen);
+  APainter->setBrush(QColor(0x70, 0x70, 0x70));
+  APainter->drawPolygon(
+      QPolygon({mark.topLeft(), mark.topRight(), QPoint(mark.center().x(), mark.bottom())}));
+  APainter->restore();
+}
+
+void TLogbookHeader::mousePressEvent(QMouseEvent* AEvent) {
+  const int section = logicalIndexAt(AEvent->position().toPoint());
+  if (AEvent->button() == Qt::LeftButton && section >= 0 && HasFilter && HasFilter(section) &&
+      FilterMark(section).contains(AEvent->position().toPoint())) {
+    if (OnFilterOpen) OnFilterOpen(section, AEvent->globalPosition().toPoint());
+    return;
+  }
+  FPressed = AEvent->position().toPoint();
+  FPressedSection = AEvent->button() == Qt::LeftButton ? section : -1;
+  QHeaderView::mousePressEvent(AEvent);
+}
+
+void TLogbookHeader::mouseMoveEvent(QMouseEvent* AEvent) {
+  if (FPressedSection >= 0 && (AEvent->buttons() & Qt::LeftButton) &&
+      (AEvent->position().toPoint() - FPressed).manhattanLength() >=
+          QApplication::startDragDistance()) {
+    const int section = FPressedSection;
+    FPressedSection = -1;
+    auto* mime = new QMimeData();
+    mime->setData(QLatin1String(ColumnMime), QByteArray::number(section));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+    return;
+  }
+  QHeaderView::mouseMoveEvent(AEvent);
+}
+
+void TLogbookHeader::mouseReleaseEvent(QMouseEvent* AEvent) {
+  FPressedSection = -1;
+  QHeaderView::mouseReleaseEvent(AEvent);
+}
+
+void TLogbookHeader::dragEnterEvent(QDragEnterEvent* AEvent) {
+  if (AEvent->mimeData()->hasFormat(QLatin1String(GroupMime))) AEvent->acceptProposedAction();
+}
+
+void TLogbookHeader::dragMoveEvent(QDragMoveEvent* AEvent) {
+  if (AEvent->mimeData()->hasFormat(QLatin1String(GroupMime))) AEvent->acceptProposedAction();
+}
+
+void TLogbookHeader::dropEvent(QDropEvent* AEvent) {
+  if (!AEvent->mimeData()->hasFormat(QLatin1String(GroupMime))) return;
+  AEvent->acceptProposedAction();
+  if (OnUngroup) OnUngroup();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHeaderView>
+#include <functional>
+
+// The logbook's header: a click sorts, a header dragged away can be dropped on the group panel,
+// a group dropped back ungroups, and the columns with filters show a filter mark that opens them.
+class TLogbookHeader : public QHeaderView {
+  Q_OBJECT
+
+ public:
+  static constexpr char ColumnMime[] = "application/x-tarvelkivra-logbook-column";
+  static constexpr char GroupMime[] = "application/x-tarvelkivra-logbook-group";
+
+  explicit TLogbookHeader(QWidget* AParent = nullptr);
+
+  // Columns that have filters, and what opens them (at a global position).
+  std::function<bool(int AColumn)> HasFilter;
+  std::function<void(int AColumn, QPoint AGlobal)> OnFilterOpen;
+  // A group dropped on the header.
+  std::function<void()> OnUngroup;
+
+ protected:
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseMoveEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dragMoveEvent(QDragMoveEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
+  void paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const override;
+
+ private:
+  QRect FilterMark(int ALogicalIndex) const;
+
+  QPoint FPressed;
+  int FPressedSection = -1;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QIcon>
+#include <QRegularExpression>
+#include <QStringList>
+#include <vector>
+
+class TvmGlucoseLogbook;
+
+// The logbook's rows as the tree reads them: one row per reading, grouped by the cells of one
+// column (by day, newest first, unless the user groups otherwise), sorted within a group by the
+// header clicked, and limited by the active filters. Texts are computed when a cell is drawn, so a
+// set of any size loads as fast as its index arrays.
+class TLogbookItemModel : public QAbstractItemModel {
+  Q_OBJECT
+
+ public:
+  // The hidden "Idx" goes last: a group row's text stands in the first column, which shows.
+  enum TColumn { GridDate, GridTime, GridEvent, GridGlucose, GridIndex, ColumnCount };
+  // The filters: two on the value (below hypo, above hyper), three on the event.
+  enum TFilter { fiHypo, fiHyper, fiPreMeal, fiPostMeal, fiCs, FilterCount };
+
+  explicit TLogbookItemModel(const TvmGlucoseLogbook& AVm, QObject* AParent = nullptr);
+
+  // Takes the view model's set anew.
+  void Load();
+  // Every cell is written anew (unit or formats changed); rows stay.
+  void CellsChanged();
+  // The value patterns: matching cells are drawn blue (hypo) or red (hyper), and the value
+  // filters keep them.
+  void SetPatterns(const QString& AHypo, const QString& AHyper);
+  // Groups by a column's cells; -1 ungroups.
+  void SetGroupColumn(int AColumn);
+  int GroupColumn() const { return FGroupColumn; }
+  void SetFilter(TFilter AFilter, bool AActive);
+  bool FilterActive(TFilter AFilter) const { return FFilters[AFilter]; }
+  void SetCaptions(QStringList ACaptions) { FCaptions = std::move(ACaptions); }
+
+  // The model index of a reading, invalid when it is filtered out.
+  QModelIndex IndexOfReading(int AIdx) const;
+  // The reading of a row; -1 for a group row or an invalid index.
+  int ReadingOf(const QModelIndex& AIndex) const;
+  int GroupCount() const { return static_cast<int>(FGroups.size()); }
+  bool Grouped() const { return FGroupColumn >= 0; }
+
+  QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;
+  QModelIndex parent(const QModelIndex& AChild) const override;
+  int rowCount(const QModelIndex& AParent = {}) const override;
+  int columnCount(const QModelIndex& AParent = {}) const override;
+  QVariant data(const QModelIndex& AIndex, int ARole) const override;
+  QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
+  void sort(int AColumn, Qt::SortOrder AOrder) override;
+
+ private:
+  struct TGroup {
+    int First;  // the reading whose cell names the group
+    std::vector<int> Rows;
+  };
+
+  void Rebuild();
+  bool Passes(int AIdx) const;
+  // What a column's cells compare and group by.
+  double SortKey(int AIdx, int AColumn) const;
+  QString CellText(int AIdx, int AColumn) const;
+  QVariant CellColour(int AIdx) const;
+
+  const TvmGlucoseLogbook& FVm;
+  std::vector<TGroup> FGroups;
+  // Where each reading stands: group and row, -1 when filtered out.
+  std::vector<std::pair<int, int>> FPlaces;
+  int FGroupColumn = GridDate;
+  int FSortColumn = -1;
+  Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+  bool FFilters[FilterCount] = {};
+  QRegularExpression FHypo;
+  QRegularExpression FHyper;
+  QStringList FCaptions;
+  QIcon FEventIcons[3];
+};

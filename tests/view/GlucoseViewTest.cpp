@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <QDateTimeAxis>
+#include <QLabel>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+#include <QValueAxis>
+#include <memory>
+
+#include "foundation/RouterKeys.h"
+#include "model/ModelTestSupport.h"
+#include "ui_DateNavigator.h"
+#include "ui_GlucoseChart.h"
+#include "ui_GlucoseLogbook.h"
+#include "ui_GlucoseSingleView.h"
+#include "ui_GlucoseTabView.h"
+#include "ui_UserGlucose.h"
+#include "view/ViewTestSupport.h"
+#include "view/glucose/ChartCallout.h"
+#include "view/glucose/DateNavigator.h"
+#include "view/glucose/GlucoseAnalyser.h"
+#include "view/glucose/GlucoseChart.h"
+#include "view/glucose/GlucoseHosts.h"
+#include "view/glucose/GlucoseLogbook.h"
+#include "view/glucose/UserGlucose.h"
+#include "viewmodel/GlucoseDownloadAdater.h"
+#include "viewmodel/VmGlucoseAnalyser.h"
+#include "viewmodel/VmUserEditDlg.h"
+
+namespace {
+
+using namespace tk_test;
+
+QString Key(const char* AKey) {
+  return QLatin1String(AKey);
+}
+
+// The glucose view models and forms as the program creates them.
+class GlucoseViewTest : public TViewFixture {
+ protected:
+  void SetUp() override {
+    TViewFixture::SetUp();
+    GenericClassList().Add(std::make_unique<TvmGlucoseLogbook>());
+    GenericClassList().Add(std::make_unique<TvmGlucoseChart>());
+    GenericClassList().Add(std::make_unique<TvmGlucoseAnalyser>());
+    GenericClassList().Add(std::make_unique<TvmUserGlucose>());
+    GenericClassList().Add(std::make_unique<TvmGlucoseSingleView>());
+    GenericClassList().Add(std::make_unique<TvmGlucoseTabView>());
+    FDB->Option().SetHypo(70);
+    FDB->Option().SetHyper(180);
+    Tab = new TvGlucoseTabView();
+    Single = new TvGlucoseSingleView();
+    Logbook = new TvGlucoseLogbook();
+    Chart = new TvGlucoseChart();
+    Analyser = new TvGlucoseAnalyser();
+  }
+  void TearDown() override {
+    // Newest first; a docked form goes with the form it is docked into.
+    delete Page.data();
+    delete Analyser.data();
+    delete Chart.data();
+    delete Logbook.data();
+    delete Single.data();
+    delete Tab.data();
+    GenericClassList().Remove<TvmGlucoseTabView>();
+    GenericClassList().Remove<TvmGlucoseSingleView>();
+    GenericClassList().Remove<TvmUserGlucose>();
+    GenericClassList().Remove<TvmGlucoseAnalyser>();
+    GenericClassList().Remove<TvmGlucoseChart>();
+    GenericClassList().Remove<TvmGlucoseLogbook>();
+    TViewFixture::TearDown();
+  }
+
+  // A meter's readings, shown as the main view model shows them.
+  static void ShowMeter(const std::vector<TReading>& AReadings) {
+    auto packets = std::make_shared<TReadingList>();
+    packets->Set(AReadings);
+    TStringList info;
+    info.SetString("ID", "0A0B0C");
+    info.SetString("IDCode", QString(32, QLatin1Char('5')));
+    Router().Notify(Key(RouterKey::enGlucoseFromDevice),
+                    IGlucoseAdaterPtr(std::make_shared<TGlucoseDownloadAdater>(info, packets)));
+    Router().Notify(Key(RouterKey::enGlucoseTimeLineDraw));
+  }
+  // ACount readings, one a day at ten, values rising by 7.
+  static std::vector<TReading> Days(int ACount) {
+    static std::vector<QByteArray> dates;
+    dates.clear();
+    for (int i = 0; i < ACount; ++i)
+      dates.push_back(
+          QStringLiteral("2020-06-%1 10:00:00.000").arg(i + 1, 2, 10, QLatin1Char('0')).toLatin1());
+    std::vector<TReading> readings;
+    for (int i = 0; i < ACount; ++i)
+      readings.push_back({dates[static_cast<std::size_t>(i)].constData(), 60 + 7 * i, i % 3 * 16});
+    return readings;
+  }
+
+  QPointer<TvGlucoseTabView> Tab;
+  QPointer<TvGlucoseSingleView> Single;
+  QPointer<TvGlucoseLogbook> Logbook;
+  QPointer<TvGlucoseChart> Chart;
+  QPointer<TvGlucoseAnalyser> Analyser;
+  QPointer<TvUserGlucose> Page;
+};
+
+TEST_F(GlucoseViewTest, AClickInASortedGroupedLogbookMarksTheReadingInTheChartAndBack) {
+  Logbook->resize(373, 600);
+  Logbook->show();
+  Chart->resize(700, 400);
+  Chart->show();
+  ShowMeter(Days(20));
+  QTreeView& grid = *Logbook->Form().Grid;
+  grid.sortByColumn(TLogbookItemModel::GridGlucose, Qt::DescendingOrder);
+  Logbook->GroupBy(TLogbookItemModel::GridEvent);
+  QCoreApplication::sendPostedEvents();
+
+  // The first row of the second group, whatever the order made of it.
+  const QModelIndex group = Logbook->Model().index(1, 0);
+  const QModelIndex row = Logbook->Model().index(0, TLogbookItemModel::GridTime, group);
+  const int reading = Logbook->Model().ReadingOf(row);
+  ASSERT_GE(reading, 0);
+  grid.scrollTo(row);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(row).center());
+  TvmGlucoseChart& chart = GenericClassList().Get<TvmGlucoseChart>();
+  EXPECT_EQ(chart.AnnotationIdx(), reading);
+  EXPECT_TRUE(Chart->Callout().isVisible());
+  EXPECT_TRUE(Chart->Callout().Text().contains(QString::number(60 + 7 * reading)));
+  const auto& page = Chart->PagePoints();
+  EXPECT_NE(std::find(page.begin(), page.end(), reading), page.end());
+
+  // Back: the chart points at the oldest reading, the logbook selects exactly that one.
+  chart.SetAnnotationIdx(1);
+  chart.FindInLogbook();
+  EXPECT_EQ(Logbook->Model().ReadingOf(grid.currentIndex()), 1);
+  chart.SetAnnotationIdx(12);
+  chart.FindInLogbook();
+  EXPECT_EQ(Logbook->Model().ReadingOf(grid.currentIndex()), 12);
+}
+
+TEST_F(GlucoseViewTest, AnEmptySetSaysThereIsNoDataAndClearsThePages) {
+  ShowMeter(Days(20));
+  const Ui::TfrDateNavigator& bar = Chart->Form().frDateNavigator->Form();
+  EXPECT_TRUE(bar.ButtonPrior->isEnabled());
+  EXPECT_EQ(bar.LabelPagePos->text(), "3/3");
+
+  ShowMeter({});
+  EXPECT_FALSE(Chart->Form().PanelDataNotAssigned->isHidden());
+  EXPECT_TRUE(Chart->Form().Chart->isHidden());
+  EXPECT_EQ(Chart->Form().PanelDataNotAssigned->text(), "There is no data to display.");
+  EXPECT_FALSE(Logbook->Form().LabelEmpty->isHidden());
+  EXPECT_EQ(Logbook->Form().LabelEmpty->text(), "There is no data to display.");
+  EXPECT_EQ(Chart->Form().frDateNavigator->List().Count(), 0);
+  for (QWidget* control :
+       {static_cast<QWidget*>(bar.ButtonFirst), static_cast<QWidget*>(bar.ButtonPrior),
+        static_cast<QWidget*>(bar.ButtonNext), static_cast<QWidget*>(bar.ButtonLast),
+        static_cast<QWidget*>(bar.TrackBar)})
+    EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+  // The analysis names a period it can stand by.
+  EXPECT_EQ(GenericClassList().Get<TvmGlucoseAnalyser>().GetPeriodOfType(0), "-");
+}
+
+TEST_F(GlucoseViewTest, ChartPictureHasTheSizeAskedForAndOneReadingGetsItsDay) {
+  ShowMeter({{"2020-06-10 12:00:00.000", 140, 0}});
+  const QDateTimeAxis& axis = Chart->TimeAxis();
+  EXPECT_LT(axis.min(), axis.max());
+  EXPECT_LE(axis.min(), QDateTime(QDate(2020, 6, 10), QTime(0, 0)));
+  EXPECT_GE(axis.max(), QDateTime(QDate(2020, 6, 10), QTime(23, 59)));
+
+  TvmGlucoseChart& vm = GenericClassList().Get<TvmGlucoseChart>();
+  vm.ExportRect = QRect(0, 0, 640, 320);
+  const std::unique_ptr<QImage> picture = vm.OnChartBmp();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->size(), QSize(640, 320));
+}
+
+TEST_F(GlucoseViewTest, PointsTakeTheColourOfTheirClassAndTheTrackBarRepages) {
+  ShowMeter({{"2020-06-01 08:00:00.000", 69, 0},
+             {"2020-06-01 09:00:00.000", 70, 0},
+             {"2020-06-01 10:00:00.000", 180, 0},
+             {"2020-06-01 11:00:00.000", 181, 0},
+             {"2020-06-01 12:00:00.000", 300, 2}});
+  const QColor expected[] = {QColor(0x1A, 0x6C, 0xD2), QColor(0x70, 0x70, 0x70),
+                             QColor(0x70, 0x70, 0x70), QColor(0xFA, 0x55, 0x35),
+                             QColor(0xB9, 0xB5, 0x82)};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Chart->SeriesGetPointerStyle(i), expected[i]) << i;
+
+  ShowMeter(Days(30));
+  TfrDateNavigator& navigator = *Chart->Form().frDateNavigator;
+  EXPECT_EQ(navigator.List().Count(), 5);
+  navigator.Form().TrackBar->setValue(2);
+  EXPECT_EQ(navigator.List().Count(), 1);
+  EXPECT_EQ(FDB->Option().GlucoseCntPerPeriod(), 30);
+  EXPECT_EQ(navigator.Form().LabelPagePos->text(), "1/1");
+
+  // The period dialog: the custom length goes through, the pointed reading keeps its page.
+  GenericClassList().Get<TvmGlucoseChart>().SetAnnotationIdx(3);
+  navigator.PeriodDlgOpen = [](int& APeriod) {
+    APeriod = 2;
+    return true;
+  };
+  QTest::mouseClick(navigator.Form().LabelPagePeriod, Qt::LeftButton);
+  EXPECT_EQ(navigator.Form().LabelPagePeriod->text(), "2");
+  EXPECT_EQ(navigator.List().Count(), 15);
+  EXPECT_EQ(navigator.LastPageItem().Index, 2);
+}
+
+TEST_F(GlucoseViewTest, AMetersReadingsGoToANewUserOnceOnOkAndNotOnCancel) {
+  TvmUserEditDlg dialog;
+  bool answer = false;
+  dialog.OnCreateNewUser = [&] {
+    if (answer) dialog.Update();
+    return answer;
+  };
+  Page = new TvUserGlucose();
+  ShowMeter(Days(5));
+  const Ui::TvUserGlucose& form = Page->Form();
+  EXPECT_FALSE(form.ButtonGroupNewDevice->isHidden());
+  EXPECT_TRUE(form.PanelUserLabels->isHidden());
+
+  QTest::mouseClick(form.ButtonCreateNewUser, Qt::LeftButton);
+  EXPECT_EQ(FDB->LoadList<TUser>(false).size(), 0u);
+  EXPECT_TRUE(form.PanelUserLabels->isHidden());
+
+  answer = true;
+  QTest::mouseClick(form.ButtonCreateNewUser, Qt::LeftButton);
+  const auto users = FDB->LoadList<TUser>(false);
+  ASSERT_EQ(users.size(), 1u);
+  EXPECT_EQ(users.front()->Glucoses().size(), 5u);
+  EXPECT_FALSE(form.PanelUserLabels->isHidden());
+  EXPECT_TRUE(form.ButtonGroupNewDevice->isHidden());
+}
+
+TEST_F(GlucoseViewTest, TheLayoutMovesChartAndAnalysisBetweenTheHosts) {
+  Page = new TvUserGlucose();
+  EXPECT_EQ(Chart->parentWidget(), Single->Form().PanelChart);
+  ServiceClassList().Get<TPreferenceChart>().SetLayout(TChartLayout::clTab);
+  EXPECT_EQ(Chart->parentWidget(), Tab->Form().TabSheetChart);
+  EXPECT_EQ(Analyser->parentWidget(), Tab->Form().TabSheetAnalysisMatrix);
+  EXPECT_TRUE(Single->Form().PanelChart->findChildren<TvGlucoseChart*>().isEmpty());
+  ServiceClassList().Get<TPreferenceChart>().SetLayout(TChartLayout::clSingle);
+  EXPECT_EQ(Chart->parentWidget(), Single->Form().PanelChart);
+  EXPECT_EQ(Analyser->parentWidget(), Single->Form().PanelAnalysis);
+}
+
+}  // namespace
