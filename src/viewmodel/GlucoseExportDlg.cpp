@@ -59,14 +59,17 @@ TvmGlucoseExportDlg::TvmGlucoseExportDlg(std::unique_ptr<IExportReadings> AReadi
   Router().On(QLatin1String(RouterKey::enGlucoseExportDlgOpen), [this] { return ExportDlgOpen(); });
 }
 
-bool TvmGlucoseExportDlg::ExportDlgOpen() {
-  const auto info = Router().GetValue<TGlucoseExportInfo>();
-  FOutputFmt = info.OutputFmt;
-  if (info.PeriodType == 0) FExportPeriod = TExportPeriod::epComplete;
-  if (info.PeriodType == 1) FExportPeriod = TExportPeriod::epGraph;
+void TvmGlucoseExportDlg::ExportInfoAssign(const TGlucoseExportInfo& AInfo) {
+  FOutputFmt = AInfo.OutputFmt;
+  if (AInfo.PeriodType == 0) FExportPeriod = TExportPeriod::epComplete;
+  if (AInfo.PeriodType == 1) FExportPeriod = TExportPeriod::epGraph;
   FCustomPeriod = GetCompletePeriod();
   FCustomCnt = GetCompleteCnt();
   FFileName.clear();
+}
+
+bool TvmGlucoseExportDlg::ExportDlgOpen() {
+  ExportInfoAssign(Router().GetValue<TGlucoseExportInfo>());
   const bool ok = OnDialogOpen && OnDialogOpen();
   Router().Notify(QLatin1String(RouterKey::enGlucoseReportDlgEnd));
   if (ok && FExportKind == TExportKind::ekFile)

@@ -58,6 +58,10 @@ class TvmGlucoseExportDlg : public TObject {
   // Shows the export dialog modally; True when it ended with OK. Set by the view layer.
   std::function<bool()> OnDialogOpen;
 
+  // Takes a request's format and period type and starts the custom range as the complete
+  // period, with no file chosen yet.
+  void ExportInfoAssign(const TGlucoseExportInfo& AInfo);
+
   TPeriod GetCompletePeriod() const;
   int GetCompleteCnt() const { return FReadings->GetCount(); }
   TPeriod GetGraphPeriod() const { return FReadings->GraphPeriod(); }

@@ -21,8 +21,6 @@ class TvBgImgEditDlg : public TvDlg<TvmBgImgDlg> {
   // Shows the dialog modally; True when it closed with OK.
   static bool Open();
 
-  Ui::TvBgImgEditDlg& Form() const { return *FUi; }
-
  private:
   std::unique_ptr<Ui::TvBgImgEditDlg> FUi;
 };

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QSignalBlocker>
 
 #include "model/BgImgSentence.h"
@@ -113,9 +114,9 @@ void TfrBgImg::SentenceDisplayUiUpdate() {
   FUi->RadioButtonImage->setChecked(s.GetBackgroundKind() == TBackgroundKind::bkImage);
   FUi->RadioButtonColor->setChecked(s.GetBackgroundKind() == TBackgroundKind::bkColor);
   ColorSwatchShow(*FUi->PanelBGColor, QColorOf(s.BgRgb()));
-  const int font = FUi->ComboBoxFontName->findText(s.GetFontName(), Qt::MatchFixedString);
-  FUi->ComboBoxFontName->setCurrentIndex(font);
-  if (font < 0) FUi->ComboBoxFontName->setCurrentText(QString());
+  // Without a name of its own the sentence draws in the default font: the box shows that one.
+  FUi->ComboBoxFontName->setCurrentIndex(FUi->ComboBoxFontName->findText(
+      QFontInfo(SentenceFont(s.Font())).family(), Qt::MatchFixedString));
   FUi->ButtonFontBold->setChecked(s.GetFontStyles().Bold);
   FUi->ButtonFontItalic->setChecked(s.GetFontStyles().Italic);
   FUi->ButtonFontUnderLine->setChecked(s.GetFontStyles().Underline);

@@ -35,7 +35,6 @@ class TfrBgImg : public QWidget {
   // Called by "Reset Default" before the controls are set again.
   std::function<void()> FOnResetDefualt;
 
-  Ui::TfrBgImg& Form() const { return *FUi; }
   TFormTranslator& Translator() { return FTranslator; }
 
  protected:

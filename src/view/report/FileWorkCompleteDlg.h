@@ -20,8 +20,6 @@ class TvFileWorkCompleteDlg : public TvDlg<TvmFileWorkCompleteDlg> {
   // Shows the dialog modally for the view model's file.
   static void Opne();
 
-  Ui::TvFileWorkCompleteDlg& Form() const { return *FUi; }
-
  private:
   std::unique_ptr<Ui::TvFileWorkCompleteDlg> FUi;
 };

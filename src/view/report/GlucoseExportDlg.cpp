@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSignalBlocker>
 
 #include "foundation/Format.h"
 #include "model/I18n.h"
@@ -78,7 +79,7 @@ void TvGlucoseExportDlg::Connect() {
   connect(FPeriods, &QButtonGroup::idClicked, this, [this] { ValidateCondition(); });
   connect(FFormats, &QButtonGroup::idClicked, this, [this](int ATag) { OutputFmtBtnClick(ATag); });
   for (QDateEdit* picker : {FUi->DatePickerBegin, FUi->DatePickerEnd})
-    connect(picker, &QDateEdit::userDateChanged, this, [this] { DatePickerChange(); });
+    connect(picker, &QDateEdit::dateChanged, this, [this] { DatePickerChange(); });
   connect(FUi->ButtonOutput, &QPushButton::clicked, this, [this] { ButtonOutputClick(); });
   connect(FUi->ButtonOk, &QPushButton::clicked, this, [this] {
     if (ButtonOkClick()) accept();
@@ -104,6 +105,8 @@ void TvGlucoseExportDlg::DataSelectionBntCaptionAssign() {
 void TvGlucoseExportDlg::ValidateCondition() {
   if (FUi->ButtonCustom->isChecked()) {
     if (FUi->DatePickerBegin->date() > FUi->DatePickerEnd->date()) {
+      const QSignalBlocker beginBlocker(FUi->DatePickerBegin);
+      const QSignalBlocker endBlocker(FUi->DatePickerEnd);
       const QDate begin = FUi->DatePickerBegin->date();
       FUi->DatePickerBegin->setDate(FUi->DatePickerEnd->date());
       FUi->DatePickerEnd->setDate(begin);

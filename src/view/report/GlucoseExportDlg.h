@@ -25,7 +25,6 @@ class TvGlucoseExportDlg : public Tv<TvmGlucoseExportDlg, QDialog> {
   // message instead and answers False.
   static bool Open();
 
-  Ui::TvGlucoseExportDlg& Form() const { return *FUi; }
   // The chosen name of the "..." save dialog: what it returns, as if the user had picked it there.
   void OutputFileChosen(const QString& AFileName);
   // What OK does; False when the dialog stays open.
