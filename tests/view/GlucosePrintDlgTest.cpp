@@ -248,4 +248,12 @@ TEST_F(GlucosePrintDlgTest, TheNotePrintsAsTypedAndCancelKeepsIt) {
   EXPECT_EQ(NoteOnPage(FDialog->Report()), "");
 }
 
+TEST_F(GlucosePrintDlgTest, TheNoteDialogSpeaksTheLanguage) {
+  LanguageSet(icKorean);
+  const TvGlucoseReportNoteDlg dialog("");
+  EXPECT_EQ(dialog.windowTitle(), "<메모>");
+  EXPECT_EQ(dialog.Form().Button1->text(), "확인");
+  EXPECT_EQ(dialog.Form().Button2->text(), "취소");
+}
+
 }  // namespace
