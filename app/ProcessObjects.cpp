@@ -68,11 +68,11 @@ void SvcFree() {
   ServiceClassList().Remove<TPreferencePDF>();
 }
 
-// The view models, each subscribing in its constructor: their order is the order in which the
-// handlers of a key run.
-void ViewModelsCreate() {
+}  // namespace
+
+void ViewModelsCreate(const TUrlOpener& AOpenUrl) {
   GenericClassList().Add(
-      std::make_unique<TvmMain>(ServiceClassList().Get<TDeviceSocket>(), ShellOpen));
+      std::make_unique<TvmMain>(ServiceClassList().Get<TDeviceSocket>(), AOpenUrl));
   GenericClassList().Add(std::make_unique<TvmGlucose>());
   GenericClassList().Add(std::make_unique<TvmGlucoseLogbook>());
   GenericClassList().Add(std::make_unique<TvmGlucoseChart>());
@@ -104,6 +104,8 @@ void ViewModelsFree() {
   GenericClassList().Remove<TvmMain>();
 }
 
+namespace {
+
 // The logger comes first, since everything after it may log; the router and both registries come
 // before every object that subscribes or registers; the view dictionary before the view models.
 constexpr std::array Units{
@@ -111,7 +113,7 @@ constexpr std::array Units{
     TUnit{ServicesCreate, ServicesDestroy},
     TUnit{SvcCreate, SvcFree},
     TUnit{vFormsCreate, vFormsFree},
-    TUnit{ViewModelsCreate, ViewModelsFree},
+    TUnit{[] { ViewModelsCreate(ShellOpen); }, ViewModelsFree},
 };
 
 }  // namespace

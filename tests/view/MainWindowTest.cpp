@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -11,13 +12,15 @@
 #include <functional>
 #include <optional>
 
+#include "ProcessObjects.h"
 #include "ProgramForms.h"
 #include "Startup.h"
 #include "device/CP210xComportSocket.h"
 #include "device/DeviceTestSupport.h"
 #include "device/FakeSocket.h"
 #include "platform/TermSignal.h"
-#include "view/UserViewTestSupport.h"
+#include "view/ViewTestSupport.h"
+#include "view/glucose/UserGlucose.h"
 #include "view/main/Main.h"
 #include "view/user/UserListForm.h"
 
@@ -33,23 +36,25 @@ struct TPromptSeen {
   bool Masked = false;
 };
 
-class MainWindowTest : public tk_test::TUserViewFixture {
+// The program's view models over a device facade on fake devices and transports.
+class MainWindowTest : public tk_test::TViewFixture {
  protected:
   void SetUp() override {
-    TUserViewFixture::SetUp();
+    TViewFixture::SetUp();
     auto factory = std::make_unique<TFakeSocketFactory>();
     Factory = factory.get();
-    Socket = std::make_unique<TDeviceSocket>(std::move(factory), FakeDiscovery(Devices));
-    GenericClassList().Add(std::make_unique<TvmMain>(*Socket, [this](const QString& AUrl) {
+    ServiceClassList().Add(
+        std::make_unique<TDeviceSocket>(std::move(factory), FakeDiscovery(Devices)));
+    ViewModelsCreate([this](const QString& AUrl) {
       Opened << AUrl;
       return true;
-    }));
+    });
   }
   void TearDown() override {
     Forms.reset();
-    GenericClassList().Remove<TvmMain>();
-    Socket.reset();
-    TUserViewFixture::TearDown();
+    ViewModelsFree();
+    ServiceClassList().Remove<TDeviceSocket>();
+    TViewFixture::TearDown();
   }
 
   void SetPassword(const QString& APassword) {
@@ -104,7 +109,6 @@ class MainWindowTest : public tk_test::TUserViewFixture {
   TLogCapture Log;
   std::shared_ptr<TFakeDevices> Devices = std::make_shared<TFakeDevices>();
   TFakeSocketFactory* Factory = nullptr;
-  std::unique_ptr<TDeviceSocket> Socket;
   std::unique_ptr<TProgramForms> Forms;
   TvMain* Window = nullptr;
   QStringList Opened;
@@ -126,7 +130,9 @@ TEST_F(MainWindowTest, OnlyAPassingLoginConnectsTheMeterAndDocksTheUserList) {
       {"empty entry", true, QString(), false},
       {"cancelled", true, std::nullopt, false},
   };
-  AddUser(QStringLiteral("Ann"));
+  TUser ann;
+  ann.SetFirstName(QStringLiteral("Ann"));
+  FDB->UserUpdate(ann);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TearDown();
@@ -149,10 +155,9 @@ TEST_F(MainWindowTest, OnlyAPassingLoginConnectsTheMeterAndDocksTheUserList) {
     const auto cable = Factory->Comport.lock();
     EXPECT_EQ(cable ? cable->Connects : 0, c.Passes ? 1 : 0);
     EXPECT_EQ(UserListDocked(), c.Passes);
-    EXPECT_EQ(Names(*TvForm::GetFormsFromClass<TvUserListForm>().Widget().findChild<TGrid*>())
-                  .join(',')
-                  .contains(QLatin1String("Ann")),
-              c.Passes);
+    const QWidget& list = TvForm::GetFormsFromClass<TvUserListForm>().Widget();
+    EXPECT_EQ(list.findChild<QAbstractItemView*>(QStringLiteral("Grid"))->model()->rowCount(),
+              c.Passes ? 1 : 0);
     EXPECT_EQ(window.isVisible(), c.Passes);
     if (c.Typed && !c.Typed->isEmpty()) {
       EXPECT_FALSE(Log.Contains(*c.Typed));
@@ -179,6 +184,26 @@ TEST_F(MainWindowTest, TheEndSignalEndsTheLoginPrompt) {
   EXPECT_FALSE(window.isVisible());
   EXPECT_FALSE(Factory->Comport.lock());
   EXPECT_FALSE(UserListDocked());
+}
+
+// A user's readings take the page area; the user list, when asked for, takes it back.
+TEST_F(MainWindowTest, ReadingsAndTheUserListTakeThePageAreaInTurn) {
+  TUser ann;
+  ann.SetFirstName(QStringLiteral("Ann"));
+  FDB->UserUpdate(ann);
+  Show();
+  const QWidget& readings = TvForm::GetFormsFromClass<TvUserGlucose>().Widget();
+  EXPECT_TRUE(UserListDocked());
+  EXPECT_FALSE(readings.isVisible());
+
+  Router().Notify(QLatin1String(RouterKey::enUserSelect), ann.ID());
+  EXPECT_EQ(readings.parentWidget(), &Child<QWidget>("PanelPage"));
+  EXPECT_TRUE(readings.isVisible());
+  EXPECT_FALSE(UserListDocked());
+
+  Router().Notify(QLatin1String(RouterKey::enUserListFormOpen));
+  EXPECT_TRUE(UserListDocked());
+  EXPECT_FALSE(readings.isVisible());
 }
 
 TEST_F(MainWindowTest, TheSerialPanelFollowsTheCable) {
