@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include "view/framework/Application.h"
+#include <QApplication>
 
-// The view benchmarks run with the program's application object, offscreen unless a platform is
-// named in the environment.
+// The benchmarks that draw forms run with a widget application, offscreen, so they measure the
+// same on every machine and need no desktop.
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  TApplication app(argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

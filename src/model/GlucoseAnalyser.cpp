@@ -42,11 +42,13 @@ void TDayInfos::Calc() {
 }
 
 TDateTime TLogAnalysis::Largest() {
-  return TDateTime::Encode(9999, 12, 31, 23, 59, 59, 999);
+  static const TDateTime largest = TDateTime::Encode(9999, 12, 31, 23, 59, 59, 999);
+  return largest;
 }
 
 TDateTime TLogAnalysis::Smallest() {
-  return TDateTime::Encode(100, 1, 1);
+  static const TDateTime smallest = TDateTime::Encode(100, 1, 1);
+  return smallest;
 }
 
 void TLogAnalysis::Clear(int AHypo, int AHyper) {
@@ -57,6 +59,8 @@ void TLogAnalysis::Clear(int AHypo, int AHyper) {
   for (TDayInfos& day : FDays) day.Init();
   FStartOfDay = Largest();
   FEndOfDay = Smallest();
+  // Read once: the clock is a system call, and a set holds tens of thousands of readings.
+  FClearedAt = TDateTime::Now();
   FMin = FPreMealMin = FPostMealMin = FOtherMin = NoMinimum;
   Max = PreMealMax = PostMealMax = OtherMax = 0;
   FHypo = AHypo;
@@ -84,8 +88,9 @@ void TLogAnalysis::Add(int AValue, int AEvent, TDateTime ADate) {
   }
   FMin = std::min(FMin, AValue);
   Max = std::max(Max, AValue);
-  if (GetStartOfDay() > ADate) FStartOfDay = ADate;
-  if (ADate > GetEndOfDay()) FEndOfDay = ADate;
+  // An unset bound reads as the current time, as GetStartOfDay and GetEndOfDay say.
+  if ((FStartOfDay == Largest() ? FClearedAt : FStartOfDay) > ADate) FStartOfDay = ADate;
+  if (ADate > (FEndOfDay == Smallest() ? FClearedAt : FEndOfDay)) FEndOfDay = ADate;
   TDayInfos& day = DayOf(ADate);
   day.Add(AValue);
   FTotalSdtDev.push_back(static_cast<float>(AValue));

@@ -144,6 +144,7 @@ class TLogAnalysis {
   int FOtherMin = NoMinimum;
   TDateTime FStartOfDay;
   TDateTime FEndOfDay;
+  TDateTime FClearedAt;
   std::vector<float> FTotalSdtDev;
   std::vector<float> FPreStdDev;
   std::vector<float> FPostStdDev;

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QValueAxis>
+#include <algorithm>
 #include <memory>
 
 #include "foundation/RouterKeys.h"
@@ -117,8 +118,8 @@ TEST_F(GlucoseViewTest, AClickInASortedGroupedLogbookMarksTheReadingInTheChartAn
   QCoreApplication::sendPostedEvents();
 
   // The first row of the second group, whatever the order made of it.
-  const QModelIndex group = Logbook->Model().index(1, 0);
-  const QModelIndex row = Logbook->Model().index(0, TLogbookItemModel::GridTime, group);
+  const int group = Logbook->Model().GroupRow(1);
+  const QModelIndex row = Logbook->Model().index(group + 1, TLogbookItemModel::GridTime);
   const int reading = Logbook->Model().ReadingOf(row);
   ASSERT_GE(reading, 0);
   grid.scrollTo(row);
@@ -137,6 +138,48 @@ TEST_F(GlucoseViewTest, AClickInASortedGroupedLogbookMarksTheReadingInTheChartAn
   chart.SetAnnotationIdx(12);
   chart.FindInLogbook();
   EXPECT_EQ(Logbook->Model().ReadingOf(grid.currentIndex()), 12);
+}
+
+TEST_F(GlucoseViewTest, LogbookGroupsFoldsAndFiltersByExactFlagsAndValues) {
+  ShowMeter({{"2020-06-01 08:00:00.000", 65, 16},
+             {"2020-06-01 12:00:00.000", 120, 48},
+             {"2020-06-02 08:00:00.000", 190, 32},
+             {"2020-06-02 12:00:00.000", 5, 2}});
+  TLogbookItemModel& model = Logbook->Model();
+  // Two days, newest first, each under its header.
+  ASSERT_EQ(model.GroupCount(), 2);
+  EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString().right(7), "2020: 2");
+  EXPECT_EQ(model.ReadingOf(model.index(1, 0)), 2);
+  EXPECT_TRUE(model.GroupToggle(0));
+  EXPECT_EQ(model.rowCount(), 4);
+  EXPECT_EQ(model.ReadingOf(model.index(1, 0)), -1);
+  // A reading asked for opens its group again.
+  EXPECT_TRUE(Logbook->OnFindIdx(3));
+  EXPECT_EQ(model.rowCount(), 6);
+
+  const auto shown = [&] {
+    std::vector<int> readings;
+    for (int row = 0; row < model.rowCount(); ++row)
+      if (const int r = model.ReadingOf(model.index(row, 0)); r >= 0) readings.push_back(r);
+    std::sort(readings.begin(), readings.end());
+    return readings;
+  };
+  model.SetFilter(TLogbookItemModel::fiPreMeal, true);
+  EXPECT_EQ(shown(), std::vector<int>({0}));
+  model.SetFilter(TLogbookItemModel::fiCs, true);
+  EXPECT_EQ(shown(), std::vector<int>({0, 3}));
+  model.SetFilter(TLogbookItemModel::fiPreMeal, false);
+  model.SetFilter(TLogbookItemModel::fiCs, false);
+  model.SetFilter(TLogbookItemModel::fiHypo, true);
+  EXPECT_EQ(shown(), std::vector<int>({0, 3}));
+  model.SetFilter(TLogbookItemModel::fiHyper, true);
+  EXPECT_EQ(shown(), std::vector<int>({0, 2, 3}));
+  EXPECT_EQ(Logbook->FilterNames()[0], "Hypo ( Glucose < 70)");
+
+  // A group dragged back ungroups: no header rows remain.
+  Logbook->GroupBy(-1);
+  EXPECT_EQ(model.rowCount(), 3);
+  EXPECT_TRUE(Logbook->Form().ButtonGroupColumn->isHidden());
 }
 
 TEST_F(GlucoseViewTest, AnEmptySetSaysThereIsNoDataAndClearsThePages) {

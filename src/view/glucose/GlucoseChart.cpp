@@ -64,7 +64,10 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AParent)
     Getvm().SetAnnotationIdx(AIdx);
     XAxisMaxValueAssign();
   };
-  navigator.OnPagePeriodChange = [this](int APeriod) { Getvm().SetPagePeriod(APeriod); };
+  // The first set hands the stored length back: only a new one is written.
+  navigator.OnPagePeriodChange = [this](int APeriod) {
+    if (APeriod != Getvm().GetPagePeriod()) Getvm().SetPagePeriod(APeriod);
+  };
   navigator.OnChange = [this] {
     DateNavigatorPeriodAssign();
     Getvm().SetAnnotationIdx(FUi->frDateNavigator->LastPageItem().Index);

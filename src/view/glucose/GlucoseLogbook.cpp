@@ -17,7 +17,7 @@ namespace {
 using TCol = TLogbookItemModel::TColumn;
 using TFilter = TLogbookItemModel::TFilter;
 
-const int ColumnWidths[] = {108, 78, 78, 63, 2};
+const int ColumnWidths[] = {120, 75, 70, 63, 2};
 
 }  // namespace
 
@@ -35,7 +35,8 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AParent)
   FHeader->setSectionsMovable(false);
   FHeader->setStretchLastSection(false);
   FHeader->setSectionResizeMode(TCol::GridGlucose, QHeaderView::Stretch);
-  grid.setIndentation(12);
+  grid.setRootIsDecorated(false);
+  grid.setIndentation(0);
   FHeader->setSortIndicator(-1, Qt::AscendingOrder);
   FHeader->HasFilter = [](int AColumn) {
     return AColumn == TCol::GridEvent || AColumn == TCol::GridGlucose;
@@ -97,7 +98,6 @@ void TvGlucoseLogbook::Load(bool AReload) {
   else
     FModel.CellsChanged();
   GroupPanelUpdate();
-  FUi->Grid->expandAll();
   if (!AReload && selected >= 0) OnFindIdx(selected);
   const bool readings = Getvm().GetCount() > 0;
   FUi->LabelEmpty->setVisible(!readings);
@@ -124,11 +124,8 @@ void TvGlucoseLogbook::FilterMenuOpen(int AColumn, QPoint AGlobal) {
     QAction* action = menu.addAction(names[AFilter]);
     action->setCheckable(true);
     action->setChecked(FModel.FilterActive(AFilter));
-    connect(action, &QAction::toggled, this, [this, AFilter](bool AOn) {
-      FModel.SetFilter(AFilter, AOn);
-      GroupPanelUpdate();
-      FUi->Grid->expandAll();
-    });
+    connect(action, &QAction::toggled, this,
+            [this, AFilter](bool AOn) { FModel.SetFilter(AFilter, AOn); });
   };
   if (AColumn == TCol::GridGlucose) {
     add(TFilter::fiHypo);
@@ -144,7 +141,6 @@ void TvGlucoseLogbook::FilterMenuOpen(int AColumn, QPoint AGlobal) {
 void TvGlucoseLogbook::GroupBy(int AColumn) {
   FModel.SetGroupColumn(AColumn);
   GroupPanelUpdate();
-  FUi->Grid->expandAll();
 }
 
 void TvGlucoseLogbook::GroupPanelUpdate() {
@@ -152,10 +148,6 @@ void TvGlucoseLogbook::GroupPanelUpdate() {
   FUi->ButtonGroupColumn->setVisible(column >= 0);
   FUi->ButtonGroupColumn->setText(FCaptions.value(column));
   FUi->LabelGroupPrompt->setVisible(column < 0);
-  FUi->Grid->setRootIsDecorated(column >= 0);
-  // A group row spans the row.
-  for (int g = 0; g < FModel.GroupCount(); ++g)
-    FUi->Grid->setFirstColumnSpanned(g, QModelIndex(), column >= 0);
 }
 
 bool TvGlucoseLogbook::OnFindIdx(int AIdx) {
@@ -164,7 +156,6 @@ bool TvGlucoseLogbook::OnFindIdx(int AIdx) {
   QTreeView& grid = *FUi->Grid;
   const int column = grid.currentIndex().isValid() ? grid.currentIndex().column() : TCol::GridDate;
   const QModelIndex cell = row.siblingAtColumn(column);
-  if (row.parent().isValid()) grid.expand(row.parent());
   grid.setCurrentIndex(cell);
   grid.selectionModel()->select(cell,
                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -173,8 +164,11 @@ bool TvGlucoseLogbook::OnFindIdx(int AIdx) {
 }
 
 void TvGlucoseLogbook::GridClick() {
+  const QModelIndex current = FUi->Grid->currentIndex();
+  // A group's header folds or unfolds its readings.
+  if (current.isValid() && FModel.GroupToggle(current.row())) return;
   if (!FUi->Grid->selectionModel()->hasSelection()) return;
-  Getvm().FindInChart(FModel.ReadingOf(FUi->Grid->currentIndex()));
+  Getvm().FindInChart(FModel.ReadingOf(current));
 }
 
 bool TvGlucoseLogbook::eventFilter(QObject* AWatched, QEvent* AEvent) {

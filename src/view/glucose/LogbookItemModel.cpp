@@ -2,13 +2,11 @@
 
 #include <QColor>
 #include <algorithm>
+#include <unordered_map>
 
 #include "viewmodel/VmGlucoseLogbook.h"
 
 namespace {
-
-// Rows and groups of the tree: a group row has no parent; a reading row's parent is its group.
-constexpr quintptr GroupRow = 0;
 
 const QColor HypoColour(0x1A, 0x6C, 0xD2);   // #FF1A6CD2
 const QColor HyperColour(0xFA, 0x55, 0x35);  // #FFFA5535
@@ -63,20 +61,21 @@ void TLogbookItemModel::sort(int AColumn, Qt::SortOrder AOrder) {
   for (const QModelIndex& i : before) readings.push_back(ReadingOf(i));
   Rebuild();
   QModelIndexList after;
-  for (std::size_t i = 0; i < readings.size(); ++i)
-    after << (readings[i] >= 0 ? IndexOfReading(readings[i])
-                                     .siblingAtColumn(before[static_cast<qsizetype>(i)].column())
-                               : QModelIndex());
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    const QModelIndex row = readings[i] >= 0 ? IndexOfReading(readings[i]) : QModelIndex();
+    after << (row.isValid() ? row.siblingAtColumn(before[static_cast<qsizetype>(i)].column())
+                            : QModelIndex());
+  }
   changePersistentIndexList(before, after);
   emit layoutChanged();
 }
 
-// One row per reading that passes the filters, in its group, in the header's order. The set is
-// oldest first, so readings of one day follow each other.
+// The readings that pass the filters, in the header's order, in their groups. The set is oldest
+// first, so readings of one day follow each other.
 void TLogbookItemModel::Rebuild() {
   FGroups.clear();
   const int count = FVm.GetCount();
-  FPlaces.assign(static_cast<std::size_t>(count), {-1, -1});
+  FGroupOf.assign(static_cast<std::size_t>(count), -1);
   std::vector<int> rows;
   rows.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
@@ -90,17 +89,16 @@ void TLogbookItemModel::Rebuild() {
   if (FGroupColumn < 0) {
     FGroups.push_back({-1, std::move(rows)});
   } else {
-    QHash<QString, int> byText;
+    // A day's text is a function of the day: days group by their number, other cells by text.
+    std::unordered_map<double, int> byDay;
+    std::unordered_map<QString, int> byText;
     for (const int i : rows) {
-      // A day's text is a function of the day: group by the number, name by the text.
-      const QString key = FGroupColumn == GridDate ? QString::number(SortKey(i, GridDate))
-                                                   : CellText(i, FGroupColumn);
-      auto it = byText.find(key);
-      if (it == byText.end()) {
-        it = byText.insert(key, static_cast<int>(FGroups.size()));
-        FGroups.push_back({i, {}});
-      }
-      FGroups[static_cast<std::size_t>(*it)].Rows.push_back(i);
+      const int next = static_cast<int>(FGroups.size());
+      const int group = FGroupColumn == GridDate
+                            ? byDay.try_emplace(SortKey(i, GridDate), next).first->second
+                            : byText.try_emplace(CellText(i, FGroupColumn), next).first->second;
+      if (group == next) FGroups.push_back({i, {}});
+      FGroups[static_cast<std::size_t>(group)].Rows.push_back(i);
     }
     // Newest day first; other groups in the order of their cells.
     const bool descending = FGroupColumn == GridDate;
@@ -110,9 +108,38 @@ void TLogbookItemModel::Rebuild() {
     });
   }
   for (std::size_t g = 0; g < FGroups.size(); ++g)
-    for (std::size_t r = 0; r < FGroups[g].Rows.size(); ++r)
-      FPlaces[static_cast<std::size_t>(FGroups[g].Rows[r])] = {static_cast<int>(g),
-                                                               static_cast<int>(r)};
+    for (const int reading : FGroups[g].Rows)
+      FGroupOf[static_cast<std::size_t>(reading)] = static_cast<int>(g);
+  Flatten();
+}
+
+void TLogbookItemModel::Flatten() {
+  FRows.clear();
+  FRowOf.assign(FGroupOf.size(), -1);
+  for (std::size_t g = 0; g < FGroups.size(); ++g) {
+    TGroup& group = FGroups[g];
+    if (Grouped()) {
+      group.Row = static_cast<int>(FRows.size());
+      FRows.push_back({static_cast<int>(g), -1});
+      if (group.Collapsed) continue;
+    }
+    for (const int reading : group.Rows) {
+      FRowOf[static_cast<std::size_t>(reading)] = static_cast<int>(FRows.size());
+      FRows.push_back({static_cast<int>(g), reading});
+    }
+  }
+}
+
+bool TLogbookItemModel::GroupToggle(int ARow) {
+  if (ARow < 0 || ARow >= static_cast<int>(FRows.size()) ||
+      FRows[static_cast<std::size_t>(ARow)].Reading >= 0)
+    return false;
+  beginResetModel();
+  TGroup& group = FGroups[static_cast<std::size_t>(FRows[static_cast<std::size_t>(ARow)].Group)];
+  group.Collapsed = !group.Collapsed;
+  Flatten();
+  endResetModel();
+  return true;
 }
 
 bool TLogbookItemModel::Passes(int AIdx) const {
@@ -173,42 +200,30 @@ QVariant TLogbookItemModel::CellColour(int AIdx) const {
   return {};
 }
 
-QModelIndex TLogbookItemModel::IndexOfReading(int AIdx) const {
-  if (AIdx < 0 || AIdx >= static_cast<int>(FPlaces.size())) return {};
-  const auto [group, row] = FPlaces[static_cast<std::size_t>(AIdx)];
+QModelIndex TLogbookItemModel::IndexOfReading(int AIdx) {
+  if (AIdx < 0 || AIdx >= static_cast<int>(FGroupOf.size())) return {};
+  const int group = FGroupOf[static_cast<std::size_t>(AIdx)];
   if (group < 0) return {};
-  return Grouped() ? createIndex(row, 0, static_cast<quintptr>(group) + 1)
-                   : createIndex(row, 0, GroupRow);
+  if (FRowOf[static_cast<std::size_t>(AIdx)] < 0) GroupToggle(GroupRow(group));
+  return index(FRowOf[static_cast<std::size_t>(AIdx)], 0);
 }
 
 int TLogbookItemModel::ReadingOf(const QModelIndex& AIndex) const {
-  if (!AIndex.isValid()) return -1;
-  if (Grouped()) {
-    if (AIndex.internalId() == GroupRow) return -1;
-    return FGroups[AIndex.internalId() - 1].Rows[static_cast<std::size_t>(AIndex.row())];
-  }
-  return FGroups.empty() ? -1 : FGroups.front().Rows[static_cast<std::size_t>(AIndex.row())];
+  if (!AIndex.isValid() || AIndex.row() >= static_cast<int>(FRows.size())) return -1;
+  return FRows[static_cast<std::size_t>(AIndex.row())].Reading;
 }
 
 QModelIndex TLogbookItemModel::index(int ARow, int AColumn, const QModelIndex& AParent) const {
   if (!hasIndex(ARow, AColumn, AParent)) return {};
-  if (AParent.isValid())
-    return createIndex(ARow, AColumn, static_cast<quintptr>(AParent.row()) + 1);
-  return createIndex(ARow, AColumn, GroupRow);
+  return createIndex(ARow, AColumn);
 }
 
-QModelIndex TLogbookItemModel::parent(const QModelIndex& AChild) const {
-  if (!AChild.isValid() || !Grouped() || AChild.internalId() == GroupRow) return {};
-  return createIndex(static_cast<int>(AChild.internalId() - 1), 0, GroupRow);
+QModelIndex TLogbookItemModel::parent(const QModelIndex&) const {
+  return {};
 }
 
 int TLogbookItemModel::rowCount(const QModelIndex& AParent) const {
-  if (!AParent.isValid()) {
-    if (Grouped()) return GroupCount();
-    return FGroups.empty() ? 0 : static_cast<int>(FGroups.front().Rows.size());
-  }
-  if (!Grouped() || AParent.internalId() != GroupRow || AParent.column() != 0) return 0;
-  return static_cast<int>(FGroups[static_cast<std::size_t>(AParent.row())].Rows.size());
+  return AParent.isValid() ? 0 : static_cast<int>(FRows.size());
 }
 
 int TLogbookItemModel::columnCount(const QModelIndex&) const {
@@ -219,10 +234,28 @@ QVariant TLogbookItemModel::data(const QModelIndex& AIndex, int ARole) const {
   if (!AIndex.isValid()) return {};
   const int reading = ReadingOf(AIndex);
   if (reading < 0) {
-    // A group row: "${groupValue}: ${rowCount}" across the row.
-    if (ARole != Qt::DisplayRole || AIndex.column() != 0) return {};
-    const TGroup& group = FGroups[static_cast<std::size_t>(AIndex.row())];
-    return QStringLiteral("%1: %2").arg(CellText(group.First, FGroupColumn)).arg(group.Rows.size());
+    // A group's header: "${groupValue}: ${rowCount}" in the first column.
+    const TGroup& group =
+        FGroups[static_cast<std::size_t>(FRows[static_cast<std::size_t>(AIndex.row())].Group)];
+    switch (ARole) {
+      case Qt::DisplayRole:
+        if (AIndex.column() != 0) return {};
+        return QStringLiteral("%1 %2: %3")
+            .arg(group.Collapsed ? QStringLiteral("\u25B8") : QStringLiteral("\u25BE"),
+                 CellText(group.First, FGroupColumn))
+            .arg(group.Rows.size());
+      case Qt::BackgroundRole:
+        return QColor(0xF4, 0xF5, 0xF7);
+      case Qt::FontRole: {
+        QFont font;
+        font.setBold(true);
+        return font;
+      }
+      case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+      default:
+        return {};
+    }
   }
   const int column = AIndex.column();
   switch (ARole) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QFont>
 #include <QIcon>
 #include <QRegularExpression>
 #include <QStringList>
@@ -8,10 +9,11 @@
 
 class TvmGlucoseLogbook;
 
-// The logbook's rows as the tree reads them: one row per reading, grouped by the cells of one
-// column (by day, newest first, unless the user groups otherwise), sorted within a group by the
-// header clicked, and limited by the active filters. Texts are computed when a cell is drawn, so a
-// set of any size loads as fast as its index arrays.
+// The logbook's rows as the grid reads them: one row per reading, grouped by the cells of one
+// column (by day, newest first, unless the user groups otherwise) under a header row each, sorted
+// within a group by the header clicked, and limited by the active filters. The list is flat (a
+// group header row, its readings, the next header row, ...), and texts are computed when a cell is
+// drawn, so a set of any size loads as fast as its index arrays.
 class TLogbookItemModel : public QAbstractItemModel {
   Q_OBJECT
 
@@ -37,12 +39,17 @@ class TLogbookItemModel : public QAbstractItemModel {
   bool FilterActive(TFilter AFilter) const { return FFilters[AFilter]; }
   void SetCaptions(QStringList ACaptions) { FCaptions = std::move(ACaptions); }
 
-  // The model index of a reading, invalid when it is filtered out.
-  QModelIndex IndexOfReading(int AIdx) const;
+  // The model index of a reading, invalid when it is filtered out. A reading of a collapsed
+  // group opens it.
+  QModelIndex IndexOfReading(int AIdx);
   // The reading of a row; -1 for a group row or an invalid index.
   int ReadingOf(const QModelIndex& AIndex) const;
   int GroupCount() const { return static_cast<int>(FGroups.size()); }
   bool Grouped() const { return FGroupColumn >= 0; }
+  // The row of a group's header.
+  int GroupRow(int AGroup) const { return FGroups[static_cast<std::size_t>(AGroup)].Row; }
+  // Folds or unfolds the group whose header is ARow; false for a reading's row.
+  bool GroupToggle(int ARow);
 
   QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;
   QModelIndex parent(const QModelIndex& AChild) const override;
@@ -56,9 +63,17 @@ class TLogbookItemModel : public QAbstractItemModel {
   struct TGroup {
     int First;  // the reading whose cell names the group
     std::vector<int> Rows;
+    bool Collapsed = false;
+    int Row = -1;  // of its header
+  };
+  // A row of the list: a group's header (Reading -1) or a reading.
+  struct TRow {
+    int Group;
+    int Reading;
   };
 
   void Rebuild();
+  void Flatten();
   bool Passes(int AIdx) const;
   // What a column's cells compare and group by.
   double SortKey(int AIdx, int AColumn) const;
@@ -67,8 +82,10 @@ class TLogbookItemModel : public QAbstractItemModel {
 
   const TvmGlucoseLogbook& FVm;
   std::vector<TGroup> FGroups;
-  // Where each reading stands: group and row, -1 when filtered out.
-  std::vector<std::pair<int, int>> FPlaces;
+  std::vector<TRow> FRows;
+  // Each reading's group, -1 when filtered out, and its row, -1 while its group is folded.
+  std::vector<int> FGroupOf;
+  std::vector<int> FRowOf;
   int FGroupColumn = GridDate;
   int FSortColumn = -1;
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;
