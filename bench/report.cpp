@@ -12,6 +12,8 @@
 #include "model/GlucoseAdapter.h"
 #include "model/I18n.h"
 #include "view/framework/VForm.h"
+#include "view/glucose/GlucoseAnalyser.h"
+#include "view/glucose/GlucoseChart.h"
 #include "view/report/BgImgPicture.h"
 #include "view/report/GlucosePrintDlg.h"
 #include "view/report/GlucoseReportDlgChart.h"
@@ -47,6 +49,9 @@ class TReportBench {
     GenericClassList().Add(std::make_unique<TvmGlucoseReportDlgChart>());
     GenericClassList().Add(std::make_unique<TvmBgImgDlg>(FDir.path(), ImageFileSize));
     GenericClassList().Add(std::make_unique<TvmGlucoseReportDlg>());
+    // The chart draws the report's graph; the analysis page switches to the chart's period.
+    FChart = std::make_unique<TvGlucoseChart>();
+    FAnalyser = std::make_unique<TvGlucoseAnalyser>();
     FPies = std::make_unique<TvGlucoseReportDlgChart>();
     Router().Notify(QLatin1String(RouterKey::enUserAssigned), ASource.UserID());
     const auto readings = std::make_shared<TGlucoseDbAdater>(ASource.UserID());
@@ -59,6 +64,8 @@ class TReportBench {
   }
   ~TReportBench() {
     FPies.reset();
+    FAnalyser.reset();
+    FChart.reset();
     GenericClassList().Remove<TvmGlucoseReportDlg>();
     GenericClassList().Remove<TvmBgImgDlg>();
     GenericClassList().Remove<TvmGlucoseReportDlgChart>();
@@ -76,6 +83,8 @@ class TReportBench {
   QTemporaryDir FDir;
   std::unique_ptr<TDB> FDB;
   std::unique_ptr<Ti18n> FI18n;
+  std::unique_ptr<TvGlucoseChart> FChart;
+  std::unique_ptr<TvGlucoseAnalyser> FAnalyser;
   std::unique_ptr<TvGlucoseReportDlgChart> FPies;
 };
 
@@ -86,12 +95,10 @@ void RunReportPrepareAndWritePdf(benchmark::State& AState) {
   TvGlucosePrintDlg dialog;
   for (auto _ : AState) {
     // What the report's begin and the export button do: the analysis of the chart's period, the
-    // pies' copy of it, the page prepared and written.
-    auto& analyser = GenericClassList().Get<TvmGlucoseAnalyser>();
-    analyser.SetPeriodType(1);
+    // pies' copy of it, the page with the chart's picture prepared and written.
     Router().Notify(QLatin1String(RouterKey::enGlucoseReportDlgBegin));
     dialog.ExportTo(TvGlucosePrintDlg::ekSavePDF, file);
-    analyser.SetPeriodType(0);
+    Router().Notify(QLatin1String(RouterKey::enGlucoseReportDlgEnd));
   }
 }
 
@@ -107,10 +114,13 @@ void RunPrintDlgOpenWithPreview(benchmark::State& AState) {
   TReportBench bench(source);
   for (auto _ : AState) {
     Router().Notify(QLatin1String(RouterKey::enGlucoseReportDlgBegin));
-    TvGlucosePrintDlg dialog;
-    dialog.resize(904, 800);
-    dialog.show();
-    benchmark::DoNotOptimize(dialog.grab());
+    {
+      TvGlucosePrintDlg dialog;
+      dialog.resize(904, 800);
+      dialog.show();
+      benchmark::DoNotOptimize(dialog.grab());
+    }
+    Router().Notify(QLatin1String(RouterKey::enGlucoseReportDlgEnd));
   }
 }
 
