@@ -248,6 +248,23 @@ TEST_F(GlucosePrintDlgTest, TheNotePrintsAsTypedAndCancelKeepsIt) {
   EXPECT_EQ(NoteOnPage(FDialog->Report()), "");
 }
 
+TEST_F(GlucosePrintDlgTest, TheRequestOpensTheDialogModallyAndEndsTheReport) {
+  FDialog.reset();
+  GenericClassList().Get<TvmGlucoseReportDlg>().OnDialogOpen = &TvGlucosePrintDlg::Open;
+  int ended = 0;
+  Router().On(QLatin1String(RouterKey::enGlucoseReportDlgEnd), [&] { ++ended; });
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TvGlucosePrintDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shown = dialog->windowTitle();
+    dialog->Form().Button1->click();
+  });
+  Router().Notify(QLatin1String(RouterKey::enGlucoseReportDlgOpen));
+  EXPECT_EQ(shown, "Print");
+  EXPECT_EQ(ended, 1);
+}
+
 TEST_F(GlucosePrintDlgTest, TheNoteDialogSpeaksTheLanguage) {
   LanguageSet(icKorean);
   const TvGlucoseReportNoteDlg dialog("");
