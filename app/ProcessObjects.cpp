@@ -24,6 +24,7 @@
 #include "view/report/BgImgPicture.h"
 #include "view/report/FileWorkCompleteDlg.h"
 #include "view/report/GlucoseExportDlg.h"
+#include "view/report/GlucosePrintDlg.h"
 #include "viewmodel/BgImgDlg.h"
 #include "viewmodel/FileWorkCompleteDlg.h"
 #include "viewmodel/GlucoseExportDlg.h"
@@ -36,6 +37,8 @@
 #include "viewmodel/VmGlucoseChart.h"
 #include "viewmodel/VmGlucoseHosts.h"
 #include "viewmodel/VmGlucoseLogbook.h"
+#include "viewmodel/VmGlucoseReportDlg.h"
+#include "viewmodel/VmGlucoseReportDlgChart.h"
 #include "viewmodel/VmMain.h"
 #include "viewmodel/VmPreferencesDlg.h"
 #include "viewmodel/VmUser.h"
@@ -85,11 +88,11 @@ void SvcFree() {
   ServiceClassList().Remove<TPreferencePDF>();
 }
 
-// The view models, each subscribing in its constructor: their order is the order in which the
-// handlers of a key run.
-void ViewModelsCreate() {
+}  // namespace
+
+void ViewModelsCreate(const TUrlOpener& AOpenUrl) {
   GenericClassList().Add(
-      std::make_unique<TvmMain>(ServiceClassList().Get<TDeviceSocket>(), ShellOpen));
+      std::make_unique<TvmMain>(ServiceClassList().Get<TDeviceSocket>(), AOpenUrl));
   GenericClassList().Add(std::make_unique<TvmGlucose>());
   GenericClassList().Add(std::make_unique<TvmGlucoseLogbook>());
   GenericClassList().Add(std::make_unique<TvmGlucoseChart>());
@@ -102,6 +105,7 @@ void ViewModelsCreate() {
   GenericClassList().Add(std::make_unique<TvmUserEditDlg>());
   GenericClassList().Add(std::make_unique<TvmUserListSelectDlg>());
   GenericClassList().Add(std::make_unique<TvmUserListForm>());
+  GenericClassList().Add(std::make_unique<TvmGlucoseReportDlgChart>());
   GenericClassList().Add(std::make_unique<TvmPreferencesDlg>(
       TvPreferencesDlg::Open, TvPreferencesDlg::OpenForTargetGlucose));
   GenericClassList().Add(
@@ -111,6 +115,9 @@ void ViewModelsCreate() {
   auto bgImgDlg = std::make_unique<TvmBgImgDlg>(QDir::currentPath(), ImageFileSize);
   bgImgDlg->OnDialogOpen = &TvBgImgEditDlg::Open;
   GenericClassList().Add(std::move(bgImgDlg));
+  auto reportDlg = std::make_unique<TvmGlucoseReportDlg>();
+  reportDlg->OnDialogOpen = &TvGlucosePrintDlg::Open;
+  GenericClassList().Add(std::move(reportDlg));
   // Announces the report's begin: every view model that takes part in a report exists by now.
   auto exportDlg =
       std::make_unique<TvmGlucoseExportDlg>(std::make_unique<TAnalyserExportReadings>());
@@ -129,10 +136,12 @@ void ViewModelsFree() {
   GenericClassList().Remove<TvmGlucoseTabView>();
   GenericClassList().Remove<TvmGlucoseSingleView>();
   GenericClassList().Remove<TvmGlucoseExportDlg>();
+  GenericClassList().Remove<TvmGlucoseReportDlg>();
   GenericClassList().Remove<TvmBgImgDlg>();
   GenericClassList().Remove<TvmDeviceWriteDateDlg>();
   GenericClassList().Remove<TvmDeviceWriteInfoDlg>();
   GenericClassList().Remove<TvmPreferencesDlg>();
+  GenericClassList().Remove<TvmGlucoseReportDlgChart>();
   GenericClassList().Remove<TvmUserListForm>();
   GenericClassList().Remove<TvmUserListSelectDlg>();
   GenericClassList().Remove<TvmUserEditDlg>();
@@ -148,6 +157,8 @@ void ViewModelsFree() {
   GenericClassList().Remove<TvmMain>();
 }
 
+namespace {
+
 // The logger comes first, since everything after it may log; the router and both registries come
 // before every object that subscribes or registers; the view dictionary before the view models.
 constexpr std::array Units{
@@ -155,7 +166,7 @@ constexpr std::array Units{
     TUnit{ServicesCreate, ServicesDestroy},
     TUnit{SvcCreate, SvcFree},
     TUnit{vFormsCreate, vFormsFree},
-    TUnit{ViewModelsCreate, ViewModelsFree},
+    TUnit{[] { ViewModelsCreate(ShellOpen); }, ViewModelsFree},
 };
 
 }  // namespace

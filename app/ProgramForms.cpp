@@ -6,6 +6,9 @@
 #include "view/glucose/GlucoseLogbook.h"
 #include "view/glucose/UserGlucose.h"
 #include "view/main/Main.h"
+#include "view/report/GlucoseReportDlgChart.h"
+#include "view/user/UserInfo.h"
+#include "view/user/UserListForm.h"
 
 template <typename F>
 F* TProgramForms::Add() {
@@ -17,13 +20,17 @@ F* TProgramForms::Add() {
 TProgramForms::TProgramForms() {
   try {
     FMain = Add<TvMain>();
+    // The pages, each before the page that docks it.
     Add<TvGlucoseTabView>();
     Add<TvGlucoseSingleView>();
     Add<TvGlucoseLogbook>();
     Add<TvGlucoseChart>();
     Add<TvGlucoseAnalyser>();
+    Add<TvUserInfo>();
+    Add<TvUserListForm>();
     // It docks the logbook and the host of the layout, which dock chart and analysis.
     Add<TvUserGlucose>();
+    Add<TvGlucoseReportDlgChart>();
   } catch (...) {
     FreeCreated();
     throw;

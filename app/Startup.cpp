@@ -34,3 +34,7 @@ void ApplyStyleLight(QApplication& AApplication) {
   AApplication.setStyle(style);
   AApplication.setPalette(style->standardPalette());
 }
+
+void EndOnSignal() {
+  QCoreApplication::exit(0);
+}

@@ -22,3 +22,8 @@ void KeepSingleRunningCopy(TInstanceLock& ALock);
 // The look "Light": Qt's Fusion style with its light palette, whatever the desktop's colours.
 // Without that style a warning is written and the default look stays.
 void ApplyStyleLight(QApplication& AApplication);
+
+// What the end signals do: every event loop ends, also one that runs before the main loop (the box
+// of a failed start-up, the login prompt), which then ends as closed. quit() alone would wait for
+// the main loop.
+void EndOnSignal();

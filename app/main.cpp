@@ -32,10 +32,8 @@ int main(int argc, char* argv[]) {
   // Held until the process ends.
   TInstanceLock runningCopy(TInstanceLock::DefaultFolder() + "/" + RunningCopyLockName);
   TApplication application(argc, argv);
-  // Asked to end (by a newer copy, or the session), the program shuts down in order. Unlike
-  // quit(), exit() also ends a loop that runs before the main one: the box of a failed start-up
-  // ends as closed.
-  TTermSignal endSignal([] { QCoreApplication::exit(0); });
+  // Asked to end (by a newer copy, or the session), the program shuts down in order.
+  TTermSignal endSignal(EndOnSignal);
   try {
     EnterDataFolder();
     const QString dataFolder = QDir::currentPath();

@@ -1,10 +1,17 @@
-// The main window as the program shows it, with its serial panel, and the login prompt.
+// The main window as the program shows it: with the user list, with a user's readings opened from
+// it, with its serial panel; and the login prompt.
 
 #include <QCoreApplication>
 
 #include "ProgramForms.h"
 #include "Shots.h"
+#include "foundation/Services.h"
+#include "view/glucose/DateNavigator.h"
+#include "view/glucose/GlucoseChart.h"
+#include "view/glucose/UserGlucose.h"
 #include "view/main/Main.h"
+#include "viewmodel/VmUserGlucose.h"
+#include "viewmodel/VmUserListForm.h"
 
 namespace {
 
@@ -18,6 +25,8 @@ TvMain& MainShown(bool ASerialPanel) {
   QCoreApplication::sendPostedEvents();
   main.resize(1106, 723);
   main.findChild<QWidget*>(QStringLiteral("PanelCP210x"))->setVisible(ASerialPanel);
+  // A shot before may have opened a user's readings.
+  main.PlaceUserList();
   return main;
 }
 
@@ -31,6 +40,23 @@ const TShotRegistrar main("TvMain", [](TShotContext&) -> QWidget* { return &Main
 
 const TShotRegistrar serial("TvMain-CP210x",
                             [](TShotContext&) -> QWidget* { return &MainShown(true); });
+
+// The logbook icon of the first user with readings, as a click on it does.
+const TShotRegistrar userGlucose("TvMain-UserGlucose", [](TShotContext&) -> QWidget* {
+  TvMain& main = MainShown(false);
+  auto& users = GenericClassList().Get<TvmUserListForm>();
+  for (int i = 0; i < users.Count(); ++i)
+    if (users.GlucoseCnt(i) > 0) {
+      users.OpenUserLogbook(i);
+      break;
+    }
+  // The shots of the single glucose forms hid them after drawing them: docked again, they show.
+  auto& page = TvForm::GetFormsFromClass<TvUserGlucose>();
+  page.GlucoseViewLoad(GenericClassList().Get<TvmUserGlucose>().GetLayout());
+  TvForm::GetFormsFromClass<TvGlucoseChart>().findChild<TfrDateNavigator*>()->show();
+  QCoreApplication::sendPostedEvents();
+  return &main;
+});
 
 const TShotRegistrar login("TvMain-Login", [](TShotContext& AContext) -> QWidget* {
   return AContext.Own(Forms->Main().CreatePasswordDlg());

@@ -13,6 +13,7 @@ packages=(
   xdg-utils
   fonts-nanum fonts-wqy-microhei fonts-dejavu-core fonts-liberation2
   poppler-utils xvfb xauth
+  libjpeg-dev
   dbus-daemon
 )
 

@@ -8,7 +8,5 @@ build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTK_BUILD_TESTS=OFF
 cmake --build "$build" -j "$(nproc)"
 
-if [ -x "$build/app/TarvelKivra" ]; then
-  exec "$build/app/TarvelKivra" "$@"
-fi
-echo "The program itself is not built yet; see README.md, 'What is built so far'."
+# The program makes its data folder ($XDG_DATA_HOME/TarvelKivra) its working directory itself.
+exec "$build/app/TarvelKivra" "$@"

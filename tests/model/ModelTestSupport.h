@@ -31,6 +31,18 @@ struct TReading {
   int Event;
 };
 
+// Gives AUser the readings to store with it (the database service writes them with the user).
+inline void ReadingsAdd(TUser& AUser, std::initializer_list<TReading> AReadings) {
+  for (const TReading& r : AReadings) {
+    auto reading = std::make_unique<TGlucose>();
+    reading->SetDate(QString::fromLatin1(r.Date));
+    reading->SetValue(r.Value);
+    reading->SetEvent(r.Event);
+    reading->SetObjStatus(TdormObjectStatus::osDirty);
+    AUser.Glucoses().push_back(std::move(reading));
+  }
+}
+
 // A measurement list filled directly, as the device layer's converters leave it.
 class TReadingList : public TMeasurementList {
  public:

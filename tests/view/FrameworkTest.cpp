@@ -327,7 +327,7 @@ TEST_F(FrameworkTest, EveryLanguageWritesWithAnInstalledFontThatHasItsLetters) {
   }
   // The names the forms and reports give map to installed families too.
   EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Tahoma"))).family(), QStringLiteral("DejaVu Sans"));
-  EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Gulim"))).family(), QStringLiteral("NanumGothic"));
+  EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Gulim"))).family(), QStringLiteral("NanumBarunGothic"));
   EXPECT_EQ(QFontInfo(QFont(QStringLiteral("SimSun"))).family(),
             QStringLiteral("WenQuanYi Micro Hei"));
   QApplication::setFont(original);

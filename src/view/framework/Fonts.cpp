@@ -21,7 +21,9 @@ struct TSubstitution {
 
 void FontSubstitutionsInstall() {
   const QStringList latin{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
-  const QStringList korean{QStringLiteral("NanumGothic"), QStringLiteral("DejaVu Sans")};
+  // NanumGothic's blank maps back to U+0001 in a PDF's text layer; Barun Gothic's does not.
+  const QStringList korean{QStringLiteral("NanumBarunGothic"), QStringLiteral("NanumGothic"),
+                           QStringLiteral("DejaVu Sans")};
   const QStringList chinese{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans")};
   const TSubstitution substitutions[] = {
       {{"Tahoma", "Segoe UI", "MS Shell Dlg 2", "MS Sans Serif", "Verdana", DefaultFontName()},

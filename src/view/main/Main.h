@@ -25,7 +25,7 @@ class TvMain : public Tv<TvmMain> {
   bool PasswordDlgOpen();
   // The login prompt, not yet shown: centred on the screen, its entry masked with "*".
   std::unique_ptr<QInputDialog> CreatePasswordDlg();
-  // Docks the user list page and loads it afresh.
+  // Docks the user list page, which loads itself afresh when docked.
   void PlaceUserList();
   // The video button only where the video page can be reached: not in Chinese.
   void YoutubuButtonVisibleCheck();

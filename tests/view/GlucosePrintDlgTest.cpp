@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "model/GlucoseAdapter.h"
+#include "model/ModelTestSupport.h"
+#include "platform/TestWait.h"
+#include "ui_GlucosePrintDlg.h"
+#include "ui_GlucoseReportNoteDlg.h"
+#include "view/ViewTestSupport.h"
+#include "view/report/BgImgPicture.h"
+#include "view/report/GlucosePrintDlg.h"
+#include "view/report/GlucoseReportDlgChart.h"
+#include "view/report/GlucoseReportNoteDlg.h"
+#include "viewmodel/BgImgDlg.h"
+#include "viewmodel/VmGlucoseAnalyser.h"
+#include "viewmodel/VmGlucoseChart.h"
+#include "viewmodel/VmUserGlucose.h"
+
+namespace {
+
+using namespace tk_test;
+
+// An environment variable for the life of the object.
+class TScopedEnv {
+ public:
+  TScopedEnv(const char* AName, const QByteArray& AValue)
+      : FName(AName), FSaved(qgetenv(AName)), FHad(qEnvironmentVariableIsSet(AName)) {
+    qputenv(AName, AValue);
+  }
+  ~TScopedEnv() {
+    if (FHad)
+      qputenv(FName, FSaved);
+    else
+      qunsetenv(FName);
+  }
+  TScopedEnv(const TScopedEnv&) = delete;
+  TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+ private:
+  const char* FName;
+  QByteArray FSaved;
+  bool FHad;
+};
+
+// The report's view models and the pies' form over a stored user's readings, in a data folder that
+// is also the working directory and the home; the desktop's helpers only write down their
+// arguments.
+class GlucosePrintDlgTest : public TViewFixture {
+ protected:
+  void SetUp() override {
+    TViewFixture::SetUp();
+    FSavedCurrent = QDir::currentPath();
+    QDir::setCurrent(FDir.path());
+    QDir().mkpath(Bin());
+    for (const char* name : {"xdg-open", "xdg-email"}) {
+      QFile stub(Bin() + "/" + name);
+      ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+      stub.write(
+          "#!/bin/sh\n"
+          "printf '%s\\0' \"$@\" > \"$0.args.tmp\" && /bin/mv \"$0.args.tmp\" \"$0.args\"\n");
+      stub.close();
+      stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    GenericClassList().Add(std::make_unique<TvmGlucoseChart>());
+    GenericClassList().Add(std::make_unique<TvmGlucoseAnalyser>());
+    GenericClassList().Add(std::make_unique<TvmUserGlucose>());
+    GenericClassList().Add(std::make_unique<TvmGlucoseReportDlgChart>());
+    GenericClassList().Add(std::make_unique<TvmBgImgDlg>(FDir.path(), ImageFileSize));
+    GenericClassList().Add(std::make_unique<TvmGlucoseReportDlg>());
+    FPies = std::make_unique<TvGlucoseReportDlgChart>();
+    TUser user;
+    user.SetFirstName("Ada");
+    ReadingsAdd(user, {{"2020-06-08 07:00:00.000", 60, 16},
+                       {"2020-06-08 13:00:00.000", 200, 32},
+                       {"2020-06-09 20:00:00.000", 100, 0}});
+    FDB->UserUpdate(user);
+    Router().Notify(QLatin1String(RouterKey::enUserAssigned), user.ID());
+    Router().Notify(QLatin1String(RouterKey::enGlucoseFromUser),
+                    IGlucoseAdaterPtr(std::make_shared<TGlucoseDbAdater>(user.ID())));
+    Router().Notify(QLatin1String(RouterKey::enGlucoseTimeLineDraw));
+    Router().Notify(QLatin1String(RouterKey::enGlucoseReportDlgBegin));
+    TvmGlucoseReportDlg::vmBgImgDlg().HeadFootDataAssign(QString());
+    FDialog = std::make_unique<TvGlucosePrintDlg>();
+    FSavedSave = TvGlucosePrintDlg::SetSaveFileNameFunc(
+        [this](QWidget*, const TReportSaveRequest& ARequest) {
+          FSaveRequests.push_back(ARequest);
+          return FSaveAnswer;
+        });
+  }
+  void TearDown() override {
+    TvGlucosePrintDlg::SetSaveFileNameFunc(std::move(FSavedSave));
+    FDialog.reset();
+    FPies.reset();
+    for (auto remove :
+         {&TGenericClassList::Remove<TvmGlucoseReportDlg>, &TGenericClassList::Remove<TvmBgImgDlg>,
+          &TGenericClassList::Remove<TvmGlucoseReportDlgChart>,
+          &TGenericClassList::Remove<TvmUserGlucose>,
+          &TGenericClassList::Remove<TvmGlucoseAnalyser>,
+          &TGenericClassList::Remove<TvmGlucoseChart>})
+      (GenericClassList().*remove)();
+    QDir::setCurrent(FSavedCurrent);
+    TViewFixture::TearDown();
+  }
+
+  QString Bin() const { return QDir(FDir.path()).filePath("bin"); }
+  QString File(const QString& AName) const { return QDir(FDir.path()).filePath(AName); }
+  QStringList Arguments(const char* AHelper) const {
+    QFile record(Bin() + "/" + AHelper + ".args");
+    if (!WaitUntil([&] { return record.exists(); }) || !record.open(QIODevice::ReadOnly)) return {};
+    QStringList arguments = QString::fromUtf8(record.readAll()).split(QChar(0));
+    arguments.removeLast();
+    return arguments;
+  }
+  static QByteArray Head(const QString& AFile) {
+    QFile file(AFile);
+    return file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+  }
+  void ExportAs(int AKind) {
+    FDialog->MenuItemSaveAsClick(AKind);
+    FDialog->ButtonExportClick();
+  }
+
+  TScopedEnv FHome{"HOME", QFile::encodeName(QDir::currentPath())};
+  TScopedEnv FPath{"PATH", QByteArray()};
+  QString FSavedCurrent;
+  std::unique_ptr<TvGlucoseReportDlgChart> FPies;
+  std::unique_ptr<TvGlucosePrintDlg> FDialog;
+  TvGlucosePrintDlg::TSaveFileNameFunc FSavedSave;
+  std::vector<TReportSaveRequest> FSaveRequests;
+  QString FSaveAnswer;
+};
+
+TEST_F(GlucosePrintDlgTest, SavedFilesAreWrittenWhereTheUserChoseAndDoneFollows) {
+  const TScopedEnv path("PATH", QFile::encodeName(Bin()));
+  const TScopedEnv home("HOME", QFile::encodeName(FDir.path()));
+  const struct {
+    int Kind;
+    const char* Name;
+    const char* Proposed;
+    const char* Magic;
+  } cases[] = {{TvGlucosePrintDlg::ekSavePDF, "mine.pdf", "Velto Kivra.pdf", "%PDF"},
+               {TvGlucosePrintDlg::ekSaveJPG, "mine.jpeg", "VeltoKivra.jpg", "\xFF\xD8\xFF"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMessageBoxScript boxes;
+    FSaveRequests.clear();
+    FSaveAnswer = File(c.Name);
+    ExportAs(c.Kind);
+    ASSERT_EQ(FSaveRequests.size(), 1u);
+    EXPECT_EQ(QFileInfo(FSaveRequests[0].FileName).fileName(), c.Proposed);
+    EXPECT_TRUE(Head(FSaveAnswer).startsWith(c.Magic));
+    ASSERT_EQ(boxes.Asked().size(), 1u);
+    EXPECT_EQ(boxes.Asked()[0].Text, "Done");
+    EXPECT_EQ(boxes.Asked()[0].Caption, "Velto Kivra");
+    EXPECT_TRUE(FDialog->Form().ButtonExport->isEnabled());
+  }
+  // A saved PDF opens in the desktop's viewer.
+  EXPECT_EQ(Arguments("xdg-open"), QStringList({File("mine.pdf")}));
+
+  // Cancelled: nothing written, nothing shown.
+  TMessageBoxScript boxes;
+  FSaveAnswer.clear();
+  ExportAs(TvGlucosePrintDlg::ekSavePDF);
+  EXPECT_TRUE(boxes.Asked().empty());
+}
+
+TEST_F(GlucosePrintDlgTest, AFileThatCannotBeWrittenIsAnErrorNamingItNeverDone) {
+  QFile blocker(File("not-a-folder"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  for (int kind : {TvGlucosePrintDlg::ekSavePDF, TvGlucosePrintDlg::ekSaveJPG}) {
+    TMessageBoxScript boxes;
+    FSaveAnswer = File("not-a-folder/report.file");
+    ExportAs(kind);
+    ASSERT_EQ(boxes.Asked().size(), 1u) << kind;
+    EXPECT_EQ(boxes.Asked()[0].Icon, QMessageBox::Critical);
+    EXPECT_TRUE(boxes.Asked()[0].Text.contains(FSaveAnswer)) << boxes.Asked()[0].Text.toStdString();
+    EXPECT_TRUE(FDialog->Form().ButtonExport->isEnabled());
+  }
+}
+
+TEST_F(GlucosePrintDlgTest, MailKeepsTheAttachmentInTheMailFolderAndAFailedHandOffIsAnError) {
+  const QString attachment = File("Mail/Velto Kivra.pdf");
+  {
+    const TScopedEnv path("PATH", QFile::encodeName(Bin()));
+    TMessageBoxScript boxes;
+    ExportAs(TvGlucosePrintDlg::ekMailPDF);
+    EXPECT_TRUE(FSaveRequests.empty()) << "a mail asks for no file";
+    EXPECT_EQ(Arguments("xdg-email"),
+              QStringList({"--utf8", "--subject", "Velto Kivra Report", "--body",
+                           "Sent from Velto Kivra", "--attach", attachment}));
+    EXPECT_TRUE(Head(attachment).startsWith("%PDF")) << "still there after the hand-off";
+    ASSERT_EQ(boxes.Asked().size(), 1u);
+    EXPECT_EQ(boxes.Asked()[0].Text, "Done");
+  }
+  TMessageBoxScript boxes;
+  ExportAs(TvGlucosePrintDlg::ekMailJPG);
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_EQ(boxes.Asked()[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes.Asked()[0].Text, "The mail client could not be started.");
+  EXPECT_TRUE(Head(File("Mail/VeltoKivra.jpg")).startsWith("\xFF\xD8\xFF"));
+}
+
+TEST_F(GlucosePrintDlgTest, AStoredKindOutsideTheMenuExportsNothing) {
+  FDB->Option().SetExportKind(4);
+  const QString caption = FDialog->Form().ButtonExport->text();
+  TMessageBoxScript boxes;
+  FDialog->ButtonExportClick();
+  EXPECT_TRUE(FSaveRequests.empty());
+  EXPECT_TRUE(boxes.Asked().empty());
+  EXPECT_EQ(FDialog->Form().ButtonExport->text(), caption);
+}
+
+// Answers the note dialog once it shows: types AText and presses OK, or Cancel.
+void AnswerNote(const QString& AText, bool AOk) {
+  QTimer::singleShot(0, [AText, AOk] {
+    auto* dialog = qobject_cast<TvGlucoseReportNoteDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->Form().MemoRemark->setPlainText(AText);
+    (AOk ? dialog->Form().Button1 : dialog->Form().Button2)->click();
+  });
+}
+
+QString NoteOnPage(const TReport& AReport) {
+  for (const TReportObject& object : AReport.Page())
+    if (object.Name == QLatin1String(ReportNoteName)) return object.Text;
+  return "(no note)";
+}
+
+TEST_F(GlucosePrintDlgTest, TheNotePrintsAsTypedAndCancelKeepsIt) {
+  FDialog->show();
+  const QString typed = "[UserName] [0,4] 50%s %d";
+  AnswerNote(typed, true);
+  FDialog->EditNote();
+  EXPECT_EQ(NoteOnPage(FDialog->Report()), typed);
+
+  AnswerNote("something else", false);
+  FDialog->EditNote();
+  EXPECT_EQ(NoteOnPage(FDialog->Report()), typed);
+
+  AnswerNote("", true);
+  FDialog->EditNote();
+  EXPECT_EQ(NoteOnPage(FDialog->Report()), "");
+}
+
+TEST_F(GlucosePrintDlgTest, TheRequestOpensTheDialogModallyAndEndsTheReport) {
+  FDialog.reset();
+  GenericClassList().Get<TvmGlucoseReportDlg>().OnDialogOpen = &TvGlucosePrintDlg::Open;
+  int ended = 0;
+  Router().On(QLatin1String(RouterKey::enGlucoseReportDlgEnd), [&] { ++ended; });
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TvGlucosePrintDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shown = dialog->windowTitle();
+    dialog->Form().Button1->click();
+  });
+  Router().Notify(QLatin1String(RouterKey::enGlucoseReportDlgOpen));
+  EXPECT_EQ(shown, "Print");
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(GlucosePrintDlgTest, TheNoteDialogSpeaksTheLanguage) {
+  LanguageSet(icKorean);
+  const TvGlucoseReportNoteDlg dialog("");
+  EXPECT_EQ(dialog.windowTitle(), "<메모>");
+  EXPECT_EQ(dialog.Form().Button1->text(), "확인");
+  EXPECT_EQ(dialog.Form().Button2->text(), "취소");
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <csignal>
+#include <functional>
+#include <optional>
+
+#include "ProcessObjects.h"
+#include "ProgramForms.h"
+#include "Startup.h"
+#include "device/CP210xComportSocket.h"
+#include "device/DeviceTestSupport.h"
+#include "device/FakeSocket.h"
+#include "platform/TermSignal.h"
+#include "view/ViewTestSupport.h"
+#include "view/glucose/UserGlucose.h"
+#include "view/main/Main.h"
+#include "view/user/UserListForm.h"
+
+namespace {
+
+using tk_test::TMessageBoxScript;
+
+// What the login prompt showed, and how it was answered.
+struct TPromptSeen {
+  bool Shown = false;
+  QString Caption;
+  QString Label;
+  bool Masked = false;
+};
+
+// The program's view models over a device facade on fake devices and transports.
+class MainWindowTest : public tk_test::TViewFixture {
+ protected:
+  void SetUp() override {
+    TViewFixture::SetUp();
+    auto factory = std::make_unique<TFakeSocketFactory>();
+    Factory = factory.get();
+    ServiceClassList().Add(
+        std::make_unique<TDeviceSocket>(std::move(factory), FakeDiscovery(Devices)));
+    ViewModelsCreate([this](const QString& AUrl) {
+      Opened << AUrl;
+      return true;
+    });
+  }
+  void TearDown() override {
+    Forms.reset();
+    ViewModelsFree();
+    ServiceClassList().Remove<TDeviceSocket>();
+    TViewFixture::TearDown();
+  }
+
+  void SetPassword(const QString& APassword) {
+    FDB->Option().SetPassword(APassword);
+    FDB->Option().SetPasswordUse(1);
+  }
+
+  // The program's forms, the window shown at AWidth, and its first showing run to its end.
+  TvMain& Show(int AWidth = 1106, int AHeight = 723) {
+    Forms = std::make_unique<TProgramForms>();
+    Window = &Forms->Main();
+    Window->resize(AWidth, AHeight);
+    Window->show();
+    QCoreApplication::sendPostedEvents();
+    return *Window;
+  }
+
+  // Runs AWork inside the login prompt's loop, once the prompt is open.
+  static void WhenPromptOpen(std::function<void(QInputDialog&)> AWork) {
+    QTimer::singleShot(0, [AWork] {
+      if (auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()))
+        AWork(*prompt);
+      else
+        WhenPromptOpen(AWork);
+    });
+  }
+  // Answers the login prompt: AText with OK, or Cancel without a text.
+  static void AnswerPrompt(TPromptSeen& ASeen, std::optional<QString> AText) {
+    WhenPromptOpen([&ASeen, AText](QInputDialog& APrompt) {
+      ASeen.Shown = true;
+      ASeen.Caption = APrompt.windowTitle();
+      ASeen.Label = APrompt.labelText();
+      auto* entry = APrompt.findChild<QLineEdit*>();
+      ASeen.Masked = entry && entry->echoMode() == QLineEdit::Password && entry->text().isEmpty();
+      if (!AText) return APrompt.reject();
+      entry->setText(*AText);
+      APrompt.accept();
+    });
+  }
+
+  template <typename W>
+  W& Child(const char* AName) const {
+    W* widget = Window->findChild<W*>(QLatin1String(AName));
+    if (!widget) throw Exception(QStringLiteral("%1 is missing").arg(AName));
+    return *widget;
+  }
+  bool UserListDocked() const {
+    const QWidget& list = TvForm::GetFormsFromClass<TvUserListForm>().Widget();
+    return list.parentWidget() == &Child<QWidget>("PanelPage") && list.isVisible();
+  }
+
+  TLogCapture Log;
+  std::shared_ptr<TFakeDevices> Devices = std::make_shared<TFakeDevices>();
+  TFakeSocketFactory* Factory = nullptr;
+  std::unique_ptr<TProgramForms> Forms;
+  TvMain* Window = nullptr;
+  QStringList Opened;
+};
+
+// A meter cable lies attached from the start: only a login that passes connects it, and the
+// typed password leaves no trace in the log nor in any widget.
+TEST_F(MainWindowTest, OnlyAPassingLoginConnectsTheMeterAndDocksTheUserList) {
+  struct TCase {
+    const char* Name;
+    bool PasswordUse;
+    std::optional<QString> Typed;
+    bool Passes;
+  };
+  const TCase cases[] = {
+      {"no password set", false, std::nullopt, true},
+      {"right password", true, QStringLiteral("Kivra-pa55"), true},
+      {"wrong letter case", true, QStringLiteral("kivra-pa55"), false},
+      {"empty entry", true, QString(), false},
+      {"cancelled", true, std::nullopt, false},
+  };
+  TUser ann;
+  ann.SetFirstName(QStringLiteral("Ann"));
+  FDB->UserUpdate(ann);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    Devices->Plug(FakeBridge());
+    SetPassword(QStringLiteral("Kivra-pa55"));
+    FDB->Option().SetPasswordUse(c.PasswordUse ? 1 : 0);
+    TPromptSeen seen;
+    // Without a password nothing may be asked: an open prompt would wait for ever.
+    if (c.PasswordUse) AnswerPrompt(seen, c.Typed);
+    TvMain& window = Show();
+
+    EXPECT_EQ(seen.Shown, c.PasswordUse);
+    if (c.PasswordUse) {
+      EXPECT_EQ(seen.Caption, "Login to Velto Kivra");
+      EXPECT_EQ(seen.Label, "Password:");
+      EXPECT_TRUE(seen.Masked);
+    }
+    // Connected once, and only after the login.
+    const auto cable = Factory->Comport.lock();
+    EXPECT_EQ(cable ? cable->Connects : 0, c.Passes ? 1 : 0);
+    EXPECT_EQ(UserListDocked(), c.Passes);
+    const QWidget& list = TvForm::GetFormsFromClass<TvUserListForm>().Widget();
+    EXPECT_EQ(list.findChild<QAbstractItemView*>(QStringLiteral("Grid"))->model()->rowCount(),
+              c.Passes ? 1 : 0);
+    EXPECT_EQ(window.isVisible(), c.Passes);
+    if (c.Typed && !c.Typed->isEmpty()) {
+      EXPECT_FALSE(Log.Contains(*c.Typed));
+      for (const QWidget* widget : QApplication::allWidgets())
+        if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+          EXPECT_NE(edit->text(), *c.Typed);
+        }
+    }
+  }
+}
+
+// Without a display nobody answers the prompt: the end signal closes it and nothing connects.
+TEST_F(MainWindowTest, TheEndSignalEndsTheLoginPrompt) {
+  Devices->Plug(FakeBridge());
+  SetPassword(QStringLiteral("pa55"));
+  const TTermSignal endSignal(EndOnSignal);
+  bool raised = false;
+  WhenPromptOpen([&raised](QInputDialog&) {
+    raised = true;
+    std::raise(SIGTERM);
+  });
+  TvMain& window = Show();
+  EXPECT_TRUE(raised);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(Factory->Comport.lock());
+  EXPECT_FALSE(UserListDocked());
+}
+
+// A user's readings take the page area; the user list, when asked for, takes it back.
+TEST_F(MainWindowTest, ReadingsAndTheUserListTakeThePageAreaInTurn) {
+  TUser ann;
+  ann.SetFirstName(QStringLiteral("Ann"));
+  FDB->UserUpdate(ann);
+  Show();
+  const QWidget& readings = TvForm::GetFormsFromClass<TvUserGlucose>().Widget();
+  EXPECT_TRUE(UserListDocked());
+  EXPECT_FALSE(readings.isVisible());
+
+  Router().Notify(QLatin1String(RouterKey::enUserSelect), ann.ID());
+  EXPECT_EQ(readings.parentWidget(), &Child<QWidget>("PanelPage"));
+  EXPECT_TRUE(readings.isVisible());
+  EXPECT_FALSE(UserListDocked());
+
+  Router().Notify(QLatin1String(RouterKey::enUserListFormOpen));
+  EXPECT_TRUE(UserListDocked());
+  EXPECT_FALSE(readings.isVisible());
+}
+
+TEST_F(MainWindowTest, TheSerialPanelFollowsTheCable) {
+  TvMain& window = Show();
+  const QWidget& panel = Child<QWidget>("PanelCP210x");
+  EXPECT_FALSE(panel.isVisible());
+  Devices->Plug(FakeBridge());
+  EXPECT_TRUE(panel.isVisible());
+  ASSERT_TRUE(Factory->Comport.lock());
+  EXPECT_TRUE(Factory->Comport.lock()->GetListen());
+  Devices->Unplug(FakeBridge().SysPath);
+  EXPECT_FALSE(panel.isVisible());
+  // The reader is no cable.
+  Devices->Plug(FakeReader());
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_TRUE(window.isVisible());
+}
+
+// A user outside the group dialout sees why the cable does nothing, once each time it comes.
+TEST_F(MainWindowTest, ACableWhosePortDoesNotOpenIsShownOncePerArrival) {
+  const TMessageBoxScript boxes;
+  Factory->ComportConnectFails = [](const TStringList& AInfos) {
+    throw EComPort(QStringLiteral("The serial port \"%1\" could not be opened: Permission denied")
+                       .arg(AInfos.GetString("Comport")));
+  };
+  Show();
+  Devices->Plug(FakeBridge("/dev/ttyUSB1"));
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(boxes.Asked().size(), 1U);
+  EXPECT_EQ(boxes.Asked()[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes.Asked()[0].Text,
+            "The serial port \"/dev/ttyUSB1\" could not be opened: Permission denied");
+  Devices->Unplug(FakeBridge("/dev/ttyUSB1").SysPath);
+  Devices->Plug(FakeBridge("/dev/ttyUSB1"));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(boxes.Asked().size(), 2U);
+}
+
+// The video page is out of reach in Chinese; Italian has its own bottom picture.
+TEST_F(MainWindowTest, TheLanguageSetsTheVideoButtonAndTheBottomPicture) {
+  TvMain& window = Show();
+  const QWidget& home = Child<QWidget>("ButtonQelHome");
+  const QWidget& video = Child<QWidget>("ButtonQelYoutube");
+  const QWidget& italian = Child<QWidget>("rightBottomImg_ita");
+  const QWidget& other = Child<QWidget>("rightBottomImg_eng");
+  for (const int language :
+       {icChinese, icEnglish, icItalian, icKorean, icChinese, icSwedish, icFinnish}) {
+    SCOPED_TRACE(language);
+    LanguageSet(language);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(video.isVisible(), language != icChinese);
+    if (video.isVisible()) {
+      EXPECT_EQ(video.x(), home.x() + home.width() + 1);
+    }
+    EXPECT_EQ(italian.isVisible(), language == icItalian);
+    EXPECT_EQ(other.isVisible(), language != icItalian);
+  }
+  EXPECT_EQ(Child<QToolButton>("ButtonSetting").text(), QStringLiteral("Asetukset"));
+  EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(MainWindowTest, AWindowWiderThanThePrimaryScreenTakesItsWidthLessTen) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  ASSERT_LT(screen.width(), 1106) << "the offscreen screen is narrower than the window";
+  TvMain& window = Show();
+  EXPECT_EQ(window.width(), screen.width() - 10);
+  EXPECT_EQ(window.height(), 723);
+
+  TearDown();
+  SetUp();
+  Show(screen.width() - 100, 650);
+  EXPECT_EQ(Window->width(), screen.width() - 100);
+  EXPECT_EQ(Window->height(), 650);
+}
+
+TEST_F(MainWindowTest, ButtonsReachTheMainViewModel) {
+  Show();
+  QStringList keys;
+  for (const char* key : {RouterKey::enPreferencesDlgOpen, RouterKey::id_open_about_dlg})
+    Router().On(QLatin1String(key), [&keys, key] { keys << QLatin1String(key); });
+  Router().On(QLatin1String(RouterKey::enDeviceWriteDateDlgOpen), [&keys] {
+    keys << QLatin1String(RouterKey::enDeviceWriteDateDlgOpen);
+    return true;
+  });
+  for (const char* button : {"ButtonSetting", "ButtonAbout", "ButtonCp210xTimeSync",
+                             "ButtonQelHome", "ButtonQelYoutube"})
+    Child<QToolButton>(button).click();
+  EXPECT_EQ(keys, (QStringList{RouterKey::enPreferencesDlgOpen, RouterKey::id_open_about_dlg,
+                               RouterKey::enDeviceWriteDateDlgOpen}));
+  EXPECT_EQ(Opened, (QStringList{QelHomepageAddress, QelYoutubeAddress}));
+}
+
+}  // namespace
