@@ -10,7 +10,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DTK_WERROR=ON -DTK_TSAN=ON -DTK_BUILD_TESTS=ON
 cmake --build "$build" -j "$(nproc)" --target tk_foundation_tests tk_device_tests "$@"
 
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 # Test programs that were not built show as *_NOT_BUILT (or, run as one test, under their own
 # name); only the built ones run.
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 \

@@ -1,7 +1,6 @@
 #include "device/PacketConverter.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "foundation/Format.h"
 #include "foundation/Log.h"
@@ -13,21 +12,6 @@ constexpr std::size_t SlotSize = 8;
 constexpr std::size_t DateSize = 5;
 constexpr std::size_t BlockCountOffset = 13;
 constexpr std::size_t FirstSlotOffset = 14;
-
-// Appends AReading and notes when it is earlier than the reading before it.
-class TOrderedAppend {
- public:
-  explicit TOrderedAppend(bool& ANeedSort) : FNeedSort(ANeedSort) {}
-  void Add(TDateTime ADate, TStringList AReading, TMeasurementList::TDatas& AInto) {
-    if (FPrevious && ADate < *FPrevious) FNeedSort = true;
-    FPrevious = ADate;
-    AInto.push_back(std::move(AReading));
-  }
-
- private:
-  bool& FNeedSort;
-  std::optional<TDateTime> FPrevious;
-};
 
 TStringList DatedReading(TDateTime ADate) {
   TStringList reading;
@@ -55,8 +39,10 @@ void LogSlotError(const EMeasureDate& AError, const TBytes& AReply, std::size_t 
   Log().Error(QStringLiteral("Event[%d]: %.2x"), {AIndex, AReply[APosition + 7]});
 }
 
-void ConvertReply(const TBytes& AReply, std::size_t AIndex, std::size_t ALast, std::size_t AOffSet,
-                  TOrderedAppend& AAppend, TMeasurementList::TDatas& AInto) {
+}  // namespace
+
+void TKestrelGlucoseList::ConvertReply(const TBytes& AReply, std::size_t AIndex, std::size_t ALast,
+                                       std::size_t AOffSet, TDatas& AInto) {
   const std::size_t blocks =
       AReply.size() > AOffSet + BlockCountOffset ? AReply[AOffSet + BlockCountOffset] : 0;
   const std::size_t slotCount = 2 * blocks;
@@ -68,7 +54,7 @@ void ConvertReply(const TBytes& AReply, std::size_t AIndex, std::size_t ALast, s
       TStringList reading = DatedReading(date);
       reading.SetInteger(QStringLiteral("Value"), BigEndianWord(AReply, position + 5));
       reading.SetInteger(QStringLiteral("Event"), AReply[position + 7]);
-      AAppend.Add(date, std::move(reading), AInto);
+      Append(date, std::move(reading), AInto);
     } catch (const EMeasureDate& E) {
       LogSlotError(E, AReply, AIndex, ALast, slot, slotCount, position, blocks);
     }
@@ -76,13 +62,10 @@ void ConvertReply(const TBytes& AReply, std::size_t AIndex, std::size_t ALast, s
   }
 }
 
-}  // namespace
-
 template <typename TRecord>
 void TCP210xRecordList<TRecord>::Convert(const TBytesList& ABytes, int, TDatas& AInto) {
   const std::size_t count = ABytes.size();
   Progress(true, static_cast<std::int64_t>(count));
-  TOrderedAppend append(FNeedSort);
   for (std::size_t done = 1; done <= count; ++done) {
     const TBytes& packet = ABytes[count - done];
     const TRecord record = TRecord::LoadFrom(packet);
@@ -90,7 +73,7 @@ void TCP210xRecordList<TRecord>::Convert(const TBytesList& ABytes, int, TDatas& 
       const TDateTime date = record.MeasureDateTime();
       TStringList reading = DatedReading(date);
       WriteReading(record, reading);
-      append.Add(date, std::move(reading), AInto);
+      this->Append(date, std::move(reading), AInto);
     } catch (const EMeasureDate& E) {
       Log().Error(QStringLiteral("Record %d of %d is left out: %s"),
                   {count - done + 1, count, E.Message()}, packet);
@@ -135,9 +118,8 @@ void TKestrelGlucoseList::Convert(const TBytesList& ABytes, int AOffSet, TDatas&
         Format(QStringLiteral("Reply offset %d is negative"), {AOffSet}));
   const std::size_t count = ABytes.size();
   Progress(true, static_cast<std::int64_t>(count));
-  TOrderedAppend append(FNeedSort);
   for (std::size_t p = 0; p < count; ++p) {
-    ConvertReply(ABytes[p], p, count - 1, static_cast<std::size_t>(AOffSet), append, AInto);
+    ConvertReply(ABytes[p], p, count - 1, static_cast<std::size_t>(AOffSet), AInto);
     Progress(false, static_cast<std::int64_t>(p + 1));
   }
 }

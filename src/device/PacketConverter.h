@@ -51,6 +51,11 @@ class TCP210xMeskoList final : public TCP210xRecordList<TPlenorMeasure> {
 class TKestrelGlucoseList final : public TMeasurementList {
  protected:
   void Convert(const TBytesList& ABytes, int AOffSet, TDatas& AInto) override;
+
+ private:
+  // The readings of reply AIndex (of 0..ALast), its payload from AOffSet.
+  void ConvertReply(const TBytes& AReply, std::size_t AIndex, std::size_t ALast,
+                    std::size_t AOffSet, TDatas& AInto);
 };
 
 // Picks the converter by meter model and link.

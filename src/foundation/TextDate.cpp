@@ -1,5 +1,7 @@
 #include "foundation/TextDate.h"
 
+#include <iterator>
+
 #include "foundation/Log.h"
 
 namespace {
@@ -24,9 +26,24 @@ QString Pad(int AValue, int AWidth) {
 QString DateTimeToIsoStr(TDateTime AValue) {
   int y, m, d, h, n, s, z;
   AValue.Decode(y, m, d, h, n, s, z);
-  return Pad(y, 4) + QLatin1Char('-') + Pad(m, 2) + QLatin1Char('-') + Pad(d, 2) +
-         QLatin1Char(' ') + Pad(h, 2) + QLatin1Char(':') + Pad(n, 2) + QLatin1Char(':') +
-         Pad(s, 2) + QLatin1Char('.') + Pad(z, 3);
+  if (y < 0 || y > 9999)
+    return Pad(y, 4) + QLatin1Char('-') + Pad(m, 2) + QLatin1Char('-') + Pad(d, 2) +
+           QLatin1Char(' ') + Pad(h, 2) + QLatin1Char(':') + Pad(n, 2) + QLatin1Char(':') +
+           Pad(s, 2) + QLatin1Char('.') + Pad(z, 3);
+  // Written into one buffer: every reading a download converts gets its date text here.
+  char16_t text[] = u"0000-00-00 00:00:00.000";
+  const auto put = [&text](int AStart, int AWidth, int AValue) {
+    for (int i = AStart + AWidth - 1; i >= AStart; --i, AValue /= 10)
+      text[i] = static_cast<char16_t>(u'0' + AValue % 10);
+  };
+  put(0, 4, y);
+  put(5, 2, m);
+  put(8, 2, d);
+  put(11, 2, h);
+  put(14, 2, n);
+  put(17, 2, s);
+  put(20, 3, z);
+  return QString(reinterpret_cast<const QChar*>(text), std::size(text) - 1);
 }
 
 bool TryIsoStrToDateTime(const QString& AText, TDateTime& AResult) {

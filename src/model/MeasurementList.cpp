@@ -1,6 +1,7 @@
 #include "model/MeasurementList.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "foundation/Exceptions.h"
 #include "foundation/Format.h"
@@ -13,14 +14,28 @@ const TStringList& TMeasurementList::GetDatas(int AIndex) const {
 
 void TMeasurementList::LoadFromBytes(const TBytesList& ABytes, int AOffSet) {
   FNeedSort = false;
+  FDates.clear();
   TDatas fresh;
   Convert(ABytes, AOffSet, fresh);
-  if (FNeedSort)
-    std::stable_sort(fresh.begin(), fresh.end(), [](const TStringList& A, const TStringList& B) {
-      return A.GetDateTime(QStringLiteral("Date")) < B.GetDateTime(QStringLiteral("Date"));
-    });
+  if (FNeedSort) {
+    std::vector<std::size_t> order(fresh.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [this](std::size_t A, std::size_t B) { return FDates[A] < FDates[B]; });
+    TDatas sorted;
+    sorted.reserve(fresh.size());
+    for (const std::size_t i : order) sorted.push_back(std::move(fresh[i]));
+    fresh = std::move(sorted);
+  }
+  FDates.clear();
   FDatas = std::move(fresh);
   if (FOnConverted) FOnConverted();
+}
+
+void TMeasurementList::Append(TDateTime ADate, TStringList AReading, TDatas& AInto) {
+  if (!FDates.empty() && ADate < FDates.back()) FNeedSort = true;
+  FDates.push_back(ADate);
+  AInto.push_back(std::move(AReading));
 }
 
 QString TMeasurementList::LastValues() const {

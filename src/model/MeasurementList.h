@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/DateTime.h"
 #include "foundation/StringList.h"
 #include "foundation/Types.h"
 
@@ -51,15 +52,19 @@ class TMeasurementList : public IMeasurementList {
   void Assign(TDatas ADatas) { FDatas = std::move(ADatas); }
 
  protected:
-  // Appends the readings of ABytes to AInto; sets FNeedSort when they are found out of order.
+  // Appends the readings of ABytes to AInto, each through Append.
   virtual void Convert(const TBytesList& ABytes, int AOffSet, TDatas& AInto) = 0;
+  // Appends one reading dated ADate; readings that come out of order are sorted by their dates
+  // once the conversion is done.
+  void Append(TDateTime ADate, TStringList AReading, TDatas& AInto);
   void Progress(bool ATotal, std::int64_t AValue) const {
     if (FOnProgress) FOnProgress(ATotal, AValue);
   }
 
-  bool FNeedSort = false;
-
  private:
+  // The dates of the readings converted so far, so that a sort reads no date text.
+  std::vector<TDateTime> FDates;
+  bool FNeedSort = false;
   std::function<void()> FOnConverted;
   TDatas FDatas;
   TProcProgress FOnProgress;

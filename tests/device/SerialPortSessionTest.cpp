@@ -206,7 +206,8 @@ TEST_F(SerialPortSessionTest, FaultsOfTheMeterLoseAndDuplicateNothing) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TSerialMeterScript script = Meter(3);
-    script.Timeout = 300ms;
+    // Well past the port's frame time-out, which a cut-off frame waits out first.
+    script.Timeout = 600ms;
     Open(script);
     Socket->SetSilence(c.Silence);
     Sim->AddFault(c.Fault);

@@ -20,9 +20,7 @@ class TTextList : public TMeasurementList {
       reading.SetString("Date", parts[0]);
       reading.SetString("Value", parts[1]);
       reading.SetString("Event", parts[2]);
-      if (!AInto.empty() && AInto.back().GetDateTime("Date") > reading.GetDateTime("Date"))
-        FNeedSort = true;
-      AInto.push_back(reading);
+      Append(reading.GetDateTime("Date"), reading, AInto);
     }
   }
 };

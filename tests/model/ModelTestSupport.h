@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 #include "foundation/DateTime.h"
 #include "foundation/Services.h"
@@ -137,9 +138,14 @@ class TDataFolderFixture : public TServicesFixture {
 class TReadOnlyScope {
  public:
   TReadOnlyScope(const QString& AFolder, bool AFolderReadOnly, const QStringList& AReadOnlyFiles)
-      : FFolder(AFolder) {
-    // The account must reach the folder through the temporary folder it lies in.
-    chmod(QFile::encodeName(QFileInfo(AFolder).absolutePath()).constData(), 0755);
+      : FFolder(AFolder), FParent(QFileInfo(AFolder).absolutePath()) {
+    // The account must reach the folder through the folder it lies in: that one gains the right
+    // to pass through, and nothing else, until the scope ends.
+    struct stat parent {};
+    if (stat(QFile::encodeName(FParent).constData(), &parent) == 0) {
+      FParentMode = parent.st_mode & 07777;
+      SetMode(FParent, *FParentMode | 0055);
+    }
     for (const QString& name : QDir(AFolder).entryList(QDir::Files))
       SetMode(QDir(AFolder).filePath(name), AReadOnlyFiles.contains(name) ? 0444 : 0666);
     SetMode(AFolder, AFolderReadOnly ? 0555 : 0777);
@@ -156,6 +162,7 @@ class TReadOnlyScope {
     SetMode(FFolder, 0700);
     for (const QString& name : QDir(FFolder).entryList(QDir::Files))
       SetMode(QDir(FFolder).filePath(name), 0600);
+    if (FParentMode) SetMode(FParent, *FParentMode);
   }
   TReadOnlyScope(const TReadOnlyScope&) = delete;
   TReadOnlyScope& operator=(const TReadOnlyScope&) = delete;
@@ -169,6 +176,8 @@ class TReadOnlyScope {
   }
 
   QString FFolder;
+  QString FParent;
+  std::optional<mode_t> FParentMode;
   bool FHeld = false;
 };
 

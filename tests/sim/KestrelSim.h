@@ -69,6 +69,12 @@ void KestrelSim_GetMeter(KestrelSimMeter* AMeter);
 // ACount records of 8 bytes (YY MM DD hh mm, value high and low byte, event), record 1 first.
 void KestrelSim_SetRecords(const unsigned char* ARecords, int ACount);
 void KestrelSim_SetFault(int AFault, int ATarget, int ASkip, int AArg);
+// Scripts the reader's next answers, whatever is asked: each answer that hands back bytes (tag
+// search, idle request, selection, command answers, block read, version) is taken from this
+// queue while it holds any, in order, instead of from the simulated tag. AResult is the result
+// code; ALength bytes of AAnswer are written, and AReported is the length the reader claims,
+// which may differ. An answer longer than the caller's buffer is refused, never written.
+void KestrelSim_QueueAnswer(int AResult, const unsigned char* AAnswer, int ALength, int AReported);
 int KestrelSim_Counter(int ACounter);
 
 }  // extern "C"

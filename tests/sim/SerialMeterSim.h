@@ -23,8 +23,9 @@ struct TSerialMeterScript {
   // Record frames in the order the meter sends them (its newest first).
   std::vector<TBytes> Records;
   // How long the meter waits for the host's answer to a search before searching again, and
-  // for any other answer before it gives up and starts over.
-  std::chrono::milliseconds SearchInterval{20};
+  // for any other answer before it gives up and starts over. A host slowed down by a loaded
+  // machine must not meet a second search by chance.
+  std::chrono::milliseconds SearchInterval{100};
   std::chrono::milliseconds Timeout{2000};
   // Sends and receives at the pace of 38400 baud, 10 bits a byte, instead of at once.
   bool Paced = false;

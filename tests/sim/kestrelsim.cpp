@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -41,8 +42,16 @@ struct TFault {
   int Arg = 0;
 };
 
+// An answer scripted by KestrelSim_QueueAnswer.
+struct TScripted {
+  int Result = ksrOk;
+  TBytes Answer;
+  int Reported = 0;
+};
+
 struct TSim {
   std::mutex Lock;
+  std::deque<TScripted> Scripted;
   int Tag = kstNone;
   std::array<std::uint8_t, 8> IDm{};
   bool Selected = false;
@@ -123,11 +132,19 @@ std::optional<TFault> TakeFault(TSim& ASim, int ATarget) {
   return fault;
 }
 
-// Copies the reply into the caller's buffer of *ALength bytes, as the fault of ATarget bends it.
+// Copies the reply into the caller's buffer of *ALength bytes, as the fault of ATarget bends it;
+// a scripted answer takes the reply's place.
 int Deliver(TSim& ASim, int ATarget, TReply AReply, int* ALength, unsigned char* ABuffer) {
   if (!ALength || !ABuffer) return ksrBadArgument;
-  const std::optional<TFault> fault = TakeFault(ASim, ATarget);
+  std::optional<TFault> fault = TakeFault(ASim, ATarget);
   int reported = static_cast<int>(AReply.Answer.size());
+  if (!ASim.Scripted.empty()) {
+    TScripted scripted = std::move(ASim.Scripted.front());
+    ASim.Scripted.pop_front();
+    AReply = TReply{scripted.Result, std::move(scripted.Answer)};
+    reported = scripted.Reported;
+    fault.reset();
+  }
   if (fault) switch (fault->Kind) {
       case ksfFail:
         AReply = Fail(ksrExchangeFailed);
@@ -378,6 +395,7 @@ int DE_Polling(int, int AFrameLength, const unsigned char* AFrame, int* AAnswerL
   std::lock_guard lock(sim.Lock);
   if (!PortOpen(sim)) return ksrPortClosed;
   if (AFrameLength < 0 || (AFrameLength > 0 && !AFrame)) return ksrBadArgument;
+  if (!sim.Scripted.empty()) return Deliver(sim, -1, TReply{}, AAnswerLength, AAnswer);
   const TSpan frame = Span(AFrame, AFrameLength);
   if (Equal(frame, PollingFrame)) return Polling(sim, AAnswerLength, AAnswer);
   if (Equal(frame, ClearFlagFrame)) return ClearFlag(sim, AAnswerLength, AAnswer);
@@ -392,6 +410,7 @@ int DEA_Idle_Req(int, int* ALength, unsigned char* ABuffer) {
   TSim& sim = Sim();
   std::lock_guard lock(sim.Lock);
   if (!PortOpen(sim)) return ksrPortClosed;
+  if (!sim.Scripted.empty()) return Deliver(sim, -1, TReply{}, ALength, ABuffer);
   sim.Selected = false;
   const TReply reply = sim.Tag == kstSIC4310 ? TReply{ksrOk, {0x00, 0x44, 0x00}} : Fail(ksrNoTag);
   return Deliver(sim, kstgIdle, reply, ALength, ABuffer);
@@ -401,6 +420,7 @@ int DEA_AntiSelLevel(int, int* ALength, unsigned char* ABuffer) {
   TSim& sim = Sim();
   std::lock_guard lock(sim.Lock);
   if (!PortOpen(sim)) return ksrPortClosed;
+  if (!sim.Scripted.empty()) return Deliver(sim, -1, TReply{}, ALength, ABuffer);
   if (sim.Tag != kstSIC4310) return ksrNoTag;
   sim.Selected = true;
   return Deliver(sim, -1, TReply{ksrOk, {0x04, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66}}, ALength,
@@ -411,6 +431,7 @@ int DEA_Read(int, int, int* ALength, unsigned char* ABuffer) {
   TSim& sim = Sim();
   std::lock_guard lock(sim.Lock);
   if (!PortOpen(sim)) return ksrPortClosed;
+  if (!sim.Scripted.empty()) return Deliver(sim, -1, TReply{}, ALength, ABuffer);
   if (!SIC4310Selected(sim)) return ksrNoTag;
   return Deliver(sim, -1, TReply{ksrOk, TBytes(BlockSize, 0x00)}, ALength, ABuffer);
 }
@@ -461,6 +482,7 @@ void KestrelSim_Reset(void) {
   sim.Meter = KestrelSimMeter{};
   sim.Records.clear();
   sim.Fault = TFault{};
+  sim.Scripted.clear();
   sim.Counters = {};
   // A port is opened and closed by its owner, not by a reset.
   sim.Counters[kscOpenPorts] = openPorts;
@@ -498,6 +520,13 @@ void KestrelSim_SetFault(int AFault, int ATarget, int ASkip, int AArg) {
   TSim& sim = Sim();
   std::lock_guard lock(sim.Lock);
   sim.Fault = TFault{AFault, ATarget, ASkip, AArg};
+}
+
+void KestrelSim_QueueAnswer(int AResult, const unsigned char* AAnswer, int ALength, int AReported) {
+  TSim& sim = Sim();
+  std::lock_guard lock(sim.Lock);
+  const TSpan answer = Span(AAnswer, ALength);
+  sim.Scripted.push_back(TScripted{AResult, TBytes(answer.begin(), answer.end()), AReported});
 }
 
 int KestrelSim_Counter(int ACounter) {

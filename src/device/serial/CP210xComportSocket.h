@@ -26,7 +26,7 @@ class TCP210xComportSocket final : public TCP210xSocket {
  public:
   static constexpr std::chrono::milliseconds DefaultSilence{3};
   // Longer than any pause of a bridge, well shorter than a meter waits for the host's answer.
-  static constexpr std::chrono::milliseconds FrameTimeout{150};
+  static constexpr std::chrono::milliseconds FrameTimeout{250};
 
   TCP210xComportSocket();
   ~TCP210xComportSocket() override;
