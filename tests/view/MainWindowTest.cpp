@@ -15,7 +15,7 @@
 #include "ProcessObjects.h"
 #include "ProgramForms.h"
 #include "Startup.h"
-#include "device/CP210xComportSocket.h"
+#include "device/serial/CP210xComportSocket.h"
 #include "device/DeviceTestSupport.h"
 #include "device/FakeSocket.h"
 #include "platform/TermSignal.h"

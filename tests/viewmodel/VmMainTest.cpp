@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "device/CP210xComportSocket.h"
+#include "device/serial/CP210xComportSocket.h"
 #include "model/I18nCommon.h"
 #include "viewmodel/VmTestSupport.h"
 
