@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,9 +16,9 @@
 #include "ProcessObjects.h"
 #include "ProgramForms.h"
 #include "Startup.h"
-#include "device/serial/CP210xComportSocket.h"
 #include "device/DeviceTestSupport.h"
 #include "device/FakeSocket.h"
+#include "device/serial/CP210xComportSocket.h"
 #include "platform/TermSignal.h"
 #include "view/ViewTestSupport.h"
 #include "view/glucose/UserGlucose.h"
@@ -184,6 +185,13 @@ TEST_F(MainWindowTest, TheEndSignalEndsTheLoginPrompt) {
   EXPECT_FALSE(window.isVisible());
   EXPECT_FALSE(Factory->Comport.lock());
   EXPECT_FALSE(UserListDocked());
+  // The signal asked the main loop to end before it ran: let it take that request here, so the
+  // dialogs of later tests in this process run as usual.
+  QTimer quitLater;
+  quitLater.setSingleShot(true);
+  QObject::connect(&quitLater, &QTimer::timeout, qApp, &QCoreApplication::quit);
+  quitLater.start(0);
+  QCoreApplication::exec();
 }
 
 // A user's readings take the page area; the user list, when asked for, takes it back.
@@ -279,20 +287,22 @@ TEST_F(MainWindowTest, AWindowWiderThanThePrimaryScreenTakesItsWidthLessTen) {
   EXPECT_EQ(Window->height(), 650);
 }
 
-TEST_F(MainWindowTest, ButtonsReachTheMainViewModel) {
+TEST_F(MainWindowTest, ButtonsOpenTheirDialogsAndPages) {
   Show();
-  QStringList keys;
-  for (const char* key : {RouterKey::enPreferencesDlgOpen, RouterKey::id_open_about_dlg})
-    Router().On(QLatin1String(key), [&keys, key] { keys << QLatin1String(key); });
-  Router().On(QLatin1String(RouterKey::enDeviceWriteDateDlgOpen), [&keys] {
-    keys << QLatin1String(RouterKey::enDeviceWriteDateDlgOpen);
-    return true;
-  });
-  for (const char* button : {"ButtonSetting", "ButtonAbout", "ButtonCp210xTimeSync",
-                             "ButtonQelHome", "ButtonQelYoutube"})
+  QStringList dialogs;
+  for (const char* button : {"ButtonSetting", "ButtonAbout", "ButtonCp210xTimeSync"}) {
+    // Each of these runs its dialog modally: note which one came up and cancel it.
+    QTimer::singleShot(0, [&dialogs] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        dialogs << QLatin1String(dialog->metaObject()->className());
+        dialog->reject();
+      }
+    });
     Child<QToolButton>(button).click();
-  EXPECT_EQ(keys, (QStringList{RouterKey::enPreferencesDlgOpen, RouterKey::id_open_about_dlg,
-                               RouterKey::enDeviceWriteDateDlgOpen}));
+  }
+  EXPECT_EQ(dialogs, (QStringList{"TvPreferencesDlg", "TvAboutDlg", "TvDeviceWriteDateDlg"}));
+  for (const char* button : {"ButtonQelHome", "ButtonQelYoutube"})
+    Child<QToolButton>(button).click();
   EXPECT_EQ(Opened, (QStringList{QelHomepageAddress, QelYoutubeAddress}));
 }
 
