@@ -195,6 +195,13 @@ class TServicesRunningFixture : public TDataFolderFixture {
     TDataFolderFixture::TearDown();
   }
 
+  // Switches to another language: the option row, then the localisation's texts and formats read
+  // again.
+  void LanguageSet(int ALanguage) {
+    FDB->Option().SetLanguage(ALanguage);
+    FI18n->LocalInfosAssign();
+  }
+
   std::unique_ptr<TDB> FDB;
   std::unique_ptr<Ti18n> FI18n;
 };

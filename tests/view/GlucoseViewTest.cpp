@@ -28,15 +28,12 @@
 #include "view/glucose/UserGlucose.h"
 #include "viewmodel/GlucoseDownloadAdater.h"
 #include "viewmodel/VmGlucoseAnalyser.h"
+#include "viewmodel/VmGlucoseTestSupport.h"
 #include "viewmodel/VmUserEditDlg.h"
 
 namespace {
 
 using namespace tk_test;
-
-QString Key(const char* AKey) {
-  return QLatin1String(AKey);
-}
 
 // The glucose view models and forms as the program creates them.
 class GlucoseViewTest : public TViewFixture {

@@ -6,15 +6,12 @@
 #include "foundation/RouterKeys.h"
 #include "model/GlucoseCommon.h"
 #include "viewmodel/VmGlucoseAnalyser.h"
+#include "viewmodel/VmGlucoseTestSupport.h"
 #include "viewmodel/VmTestSupport.h"
 
 namespace {
 
 using namespace tk_test;
-
-QString Key(const char* AKey) {
-  return QLatin1String(AKey);
-}
 
 enum TCol { Kind, Avg, Min, Max, SD, Hypo, Other, Hyper, Count };
 
@@ -31,12 +28,6 @@ class VmGlucoseAnalyserTest : public TServicesRunningFixture {
     TServicesRunningFixture::TearDown();
   }
 
-  void Show(std::initializer_list<TReading> AReadings) const {
-    Router().Notify(Key(RouterKey::enGlucoseFromDevice),
-                    IGlucoseAdaterPtr(std::make_shared<TGlucosePacketAdater>(
-                        std::make_shared<TReadingList>(AReadings))));
-    Router().Notify(Key(RouterKey::enGlucoseTimeLineDraw));
-  }
   static void AnnounceChartPeriod(TDateTime AMin, TDateTime AMax) {
     Router().Notify(Key(RouterKey::enGlucoseChartPeriodChange), TPeriod::Create(AMin, AMax));
   }
@@ -53,7 +44,7 @@ class VmGlucoseAnalyserTest : public TServicesRunningFixture {
 
 // 2020-06-08 is a Monday, 2020-06-14 a Sunday.
 TEST_F(VmGlucoseAnalyserTest, TableByMealSlotAndWeekdayMondayFirst) {
-  Show({{"2020-06-08 07:00:00.000", 60, 16},
+  ShowDevice({{"2020-06-08 07:00:00.000", 60, 16},
         {"2020-06-08 13:00:00.000", 200, 32},
         {"2020-06-10 20:00:00.000", 100, 0},
         {"2020-06-14 09:00:00.000", 120, 16},
@@ -95,7 +86,7 @@ TEST_F(VmGlucoseAnalyserTest, ControlSolutionOnlyAndEmptySetsReadAsZero) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    Show(c.Readings);
+    ShowDevice(c.Readings);
     EXPECT_EQ(Vm->GetCSCnt(), c.CS);
     for (int row = 0; row < Vm->GetRowCnt(); ++row)
       EXPECT_EQ(Row(row), QStringList({"0", "0", "0", "0.0", "0", "0", "0", "0"})) << row;
@@ -111,7 +102,7 @@ TEST_F(VmGlucoseAnalyserTest, ControlSolutionOnlyAndEmptySetsReadAsZero) {
 TEST_F(VmGlucoseAnalyserTest, GraphCountsWholeDaysOfTheChartPeriod) {
   int values = 0;
   Vm->OnValueAssigned = [&] { ++values; };
-  Show({{"2020-06-07 23:59:59.999", 100, 0},
+  ShowDevice({{"2020-06-07 23:59:59.999", 100, 0},
         {"2020-06-08 00:00:00.000", 101, 0},
         {"2020-06-10 23:59:00.000", 102, 0},
         {"2020-06-11 00:00:00.000", 103, 0}});
@@ -142,7 +133,7 @@ TEST_F(VmGlucoseAnalyserTest, GraphCountsWholeDaysOfTheChartPeriod) {
 }
 
 TEST_F(VmGlucoseAnalyserTest, RangeOfTheSetDecidesTheClasses) {
-  Show({{"2020-06-08 07:00:00.000", 69, 0},
+  ShowDevice({{"2020-06-08 07:00:00.000", 69, 0},
         {"2020-06-08 08:00:00.000", 70, 0},
         {"2020-06-08 09:00:00.000", 180, 0},
         {"2020-06-08 10:00:00.000", 181, 0}});

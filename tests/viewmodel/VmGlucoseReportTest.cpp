@@ -8,16 +8,13 @@
 #include "viewmodel/VmGlucoseChart.h"
 #include "viewmodel/VmGlucoseReportDlg.h"
 #include "viewmodel/VmGlucoseReportDlgChart.h"
+#include "viewmodel/VmGlucoseTestSupport.h"
 #include "viewmodel/VmTestSupport.h"
 #include "viewmodel/VmUserGlucose.h"
 
 namespace {
 
 using namespace tk_test;
-
-QString Key(const char* AKey) {
-  return QLatin1String(AKey);
-}
 
 // The report's view models as the program registers them, the labels as the pies' form hands
 // them out.
@@ -47,6 +44,14 @@ class VmGlucoseReportTest : public TServicesRunningFixture {
 
   static TvmGlucoseReportDlg& Report() { return GenericClassList().Get<TvmGlucoseReportDlg>(); }
   static QString Value(const QString& AName) { return Report().GetValue(AName); }
+  // A name the report's page asks for, and the text it must get back.
+  struct TValueCase {
+    const char* Name;
+    const char* Expected;
+  };
+  static void ExpectValues(std::initializer_list<TValueCase> ACases) {
+    for (const TValueCase& c : ACases) EXPECT_EQ(Value(c.Name), c.Expected) << c.Name;
+  }
 
   int StoredUser(std::initializer_list<std::pair<const char*, const char*>> ADevices,
                  std::initializer_list<TReading> AReadings = {}) {
@@ -65,18 +70,6 @@ class VmGlucoseReportTest : public TServicesRunningFixture {
     ReadingsAdd(user, AReadings);
     FDB->UserUpdate(user);
     return user.ID();
-  }
-  static void ShowUser(int AUserID) {
-    Router().Notify(Key(RouterKey::enUserAssigned), AUserID);
-    Router().Notify(Key(RouterKey::enGlucoseFromUser),
-                    IGlucoseAdaterPtr(std::make_shared<TGlucoseDbAdater>(AUserID)));
-    Router().Notify(Key(RouterKey::enGlucoseTimeLineDraw));
-  }
-  static void ShowDevice(std::initializer_list<TReading> AReadings) {
-    Router().Notify(Key(RouterKey::enGlucoseFromDevice),
-                    IGlucoseAdaterPtr(std::make_shared<TGlucosePacketAdater>(
-                        std::make_shared<TReadingList>(AReadings))));
-    Router().Notify(Key(RouterKey::enGlucoseTimeLineDraw));
   }
   static void BeginReport() { Router().Notify(Key(RouterKey::enGlucoseReportDlgBegin)); }
 };
@@ -98,10 +91,7 @@ std::initializer_list<TReading> TwelveReadings() {
 TEST_F(VmGlucoseReportTest, LegendsCountAndShareEachPieInTheLanguagesFormat) {
   ShowDevice(TwelveReadings());
   BeginReport();
-  const struct {
-    const char* Name;
-    const char* Expected;
-  } cases[] = {
+  ExpectValues({
       {"ChartMealAnalysisPreValue", "  3(25.0%)Pre-meal"},
       {"ChartMealAnalysisPostValue", "  4(33.3%)Post-meal"},
       {"ChartMealAnalysisEtcValue", "  5(41.7%)Other"},
@@ -116,11 +106,9 @@ TEST_F(VmGlucoseReportTest, LegendsCountAndShareEachPieInTheLanguagesFormat) {
       {"ChartHypoAnalysisEtcValue", "  2(66.7%)Other"},
       // Not a legend: the name itself.
       {"ChartSomethingElse", "ChartSomethingElse"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Value(c.Name), c.Expected) << c.Name;
+  });
 
-  FDB->Option().SetLanguage(icFinnish);
-  FI18n->LocalInfosAssign();
+  LanguageSet(icFinnish);
   EXPECT_EQ(Value("ChartMealAnalysisPreValue"), "  3(25,0%)Ennen ateriaa");
 }
 
@@ -135,10 +123,7 @@ TEST_F(VmGlucoseReportTest, EmptySetGivesZeroCountsAndZeroPercent) {
 TEST_F(VmGlucoseReportTest, LabelsIgnoreCaseLegendsAndMatrixNamesDoNot) {
   ShowDevice(TwelveReadings());
   BeginReport();
-  const struct {
-    const char* Name;
-    const char* Expected;
-  } cases[] = {
+  ExpectValues({
       {"Name", "Name"},
       {"name", "Name"},
       {"DEVICELIST", "Device serial-no"},
@@ -153,11 +138,9 @@ TEST_F(VmGlucoseReportTest, LabelsIgnoreCaseLegendsAndMatrixNamesDoNot) {
       {"0,0", "Pre-meal"},
       {"5,3", "3"},
       {"7,10", "0"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Value(c.Name), c.Expected) << c.Name;
+  });
 
-  FDB->Option().SetLanguage(icKorean);
-  FI18n->LocalInfosAssign();
+  LanguageSet(icKorean);
   EXPECT_EQ(Value("name"), "이름");
 }
 

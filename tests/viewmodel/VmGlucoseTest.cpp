@@ -9,16 +9,13 @@
 #include "viewmodel/VmGlucoseChart.h"
 #include "viewmodel/VmGlucoseHosts.h"
 #include "viewmodel/VmGlucoseLogbook.h"
+#include "viewmodel/VmGlucoseTestSupport.h"
 #include "viewmodel/VmTestSupport.h"
 #include "viewmodel/VmUser.h"
 
 namespace {
 
 using namespace tk_test;
-
-QString Key(const char* AKey) {
-  return QLatin1String(AKey);
-}
 
 class VmGlucoseTest : public TServicesRunningFixture {
  protected:
@@ -34,30 +31,9 @@ class VmGlucoseTest : public TServicesRunningFixture {
     user.SetFirstName("Ada");
     user.SetHypo(AHypo);
     user.SetHyper(AHyper);
-    for (const TReading& r : AReadings) {
-      auto reading = std::make_unique<TGlucose>();
-      reading->SetDate(QString::fromLatin1(r.Date));
-      reading->SetValue(r.Value);
-      reading->SetEvent(r.Event);
-      reading->SetObjStatus(TdormObjectStatus::osDirty);
-      user.Glucoses().push_back(std::move(reading));
-    }
+    ReadingsAdd(user, AReadings);
     FDB->UserUpdate(user);
     return user.ID();
-  }
-  // What the main view model sends for a user picked in the list.
-  static void ShowUser(int AUserID) {
-    Router().Notify(Key(RouterKey::enUserAssigned), AUserID);
-    Router().Notify(Key(RouterKey::enGlucoseFromUser),
-                    IGlucoseAdaterPtr(std::make_shared<TGlucoseDbAdater>(AUserID)));
-    Router().Notify(Key(RouterKey::enGlucoseTimeLineDraw));
-  }
-  // What it sends for a meter without a user.
-  static void ShowDevice(std::initializer_list<TReading> AReadings) {
-    Router().Notify(Key(RouterKey::enGlucoseFromDevice),
-                    IGlucoseAdaterPtr(std::make_shared<TGlucosePacketAdater>(
-                        std::make_shared<TReadingList>(AReadings))));
-    Router().Notify(Key(RouterKey::enGlucoseTimeLineDraw));
   }
 };
 
@@ -250,8 +226,7 @@ TEST_F(VmGlucoseTest, LogbookPatternsFollowTheUnitAndTheLanguagesSeparator) {
 
   ShowDevice({});
   FDB->Option().SetGlucoseUnit(guMmolL);
-  FDB->Option().SetLanguage(icFinnish);
-  FI18n->LocalInfosAssign();
+  LanguageSet(icFinnish);
   Router().Notify(Key(RouterKey::enPreferencesChanged));
   EXPECT_EQ(rewritten, 1);
   EXPECT_EQ(logbook.GetHypoStr(), "3,9");

@@ -7,16 +7,13 @@
 #include "viewmodel/GlucoseDownloadAdater.h"
 #include "viewmodel/VmGlucoseAnalyser.h"
 #include "viewmodel/VmUserEditDlg.h"
+#include "viewmodel/VmGlucoseTestSupport.h"
 #include "viewmodel/VmUserGlucose.h"
 #include "viewmodel/VmUserTestSupport.h"
 
 namespace {
 
 using namespace tk_test;
-
-QString Key(const char* AKey) {
-  return QLatin1String(AKey);
-}
 
 TStringList MeterInfo(const QString& AIDCode) {
   TStringList info;
