@@ -11,62 +11,23 @@
 #include <memory>
 
 #include "platform/ShellUtils.h"
-#include "platform/TestWait.h"
+#include "support/DesktopStubs.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
-// Sets an environment variable for the life of the object.
-class TScopedEnv {
- public:
-  TScopedEnv(const char* AName, const QByteArray& AValue) : FName(AName), FSaved(qgetenv(AName)) {
-    qputenv(AName, AValue);
-  }
-  ~TScopedEnv() {
-    if (FSaved.isNull())
-      qunsetenv(FName);
-    else
-      qputenv(FName, FSaved);
-  }
+using namespace tk_test;
 
- private:
-  const char* FName;
-  QByteArray FSaved;
-};
-
-// A folder on the PATH whose xdg-open and xdg-email only write down the arguments they got.
+// The desktop's helpers as stubs on the PATH, and an empty folder to put there instead.
 class DesktopStubsTest : public ::testing::Test {
  protected:
-  DesktopStubsTest() {
-    QDir().mkpath(Bin());
-    QDir().mkpath(Empty());
-    for (const char* name : {"xdg-open", "xdg-email"}) {
-      QFile stub(Bin() + "/" + name);
-      EXPECT_TRUE(stub.open(QIODevice::WriteOnly));
-      // NUL-separated, so that blanks, quotes and line breaks arrive as they were.
-      stub.write(
-          "#!/bin/sh\n"
-          "out=\"$0.args\"\n"
-          "printf '%s\\0' \"$@\" > \"$out.tmp\" && /bin/mv \"$out.tmp\" \"$out\"\n");
-      stub.close();
-      stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-  }
+  DesktopStubsTest() { QDir().mkpath(Empty()); }
 
-  QString Bin() const { return FRoot.filePath("bin"); }
   QString Empty() const { return FRoot.filePath("empty"); }
 
-  // The arguments a stub was started with, once it has written them down.
-  QStringList ArgumentsOf(const char* AStub) const {
-    QFile record(Bin() + "/" + AStub + ".args");
-    if (!WaitUntil([&] { return record.exists(); }) || !record.open(QIODevice::ReadOnly)) return {};
-    QStringList arguments = QString::fromUtf8(record.readAll()).split(QChar(0));
-    arguments.removeLast();
-    return arguments;
-  }
-  bool Started(const char* AStub) const { return QFile::exists(Bin() + "/" + AStub + ".args"); }
-
   QTemporaryDir FRoot;
-  TScopedEnv FPath{"PATH", QFile::encodeName(Bin())};
+  TDesktopStubs FStubs{FRoot.filePath("bin")};
+  TScopedEnv FPath{"PATH", QFile::encodeName(FStubs.Folder())};
 };
 
 TEST_F(DesktopStubsTest, MailHandsOverSubjectBodyAndAttachmentUnchangedAndKeepsTheFile) {
@@ -81,7 +42,7 @@ TEST_F(DesktopStubsTest, MailHandsOverSubjectBodyAndAttachmentUnchangedAndKeepsT
   EXPECT_TRUE(MailClientExists());
   EXPECT_TRUE(MailWithAttachment(subject, body, attachment));
 
-  EXPECT_EQ(ArgumentsOf("xdg-email"),
+  EXPECT_EQ(FStubs.Arguments("xdg-email"),
             QStringList({"--utf8", "--subject", subject, "--body", body, "--attach", attachment}));
   EXPECT_TRUE(QFile::exists(attachment));
 }
@@ -89,7 +50,7 @@ TEST_F(DesktopStubsTest, MailHandsOverSubjectBodyAndAttachmentUnchangedAndKeepsT
 TEST_F(DesktopStubsTest, MailFailsWithoutTheMailClientOrTheFile) {
   const QString attachment = FRoot.filePath("report.pdf");
   EXPECT_FALSE(MailWithAttachment("s", "b", attachment));
-  EXPECT_FALSE(Started("xdg-email"));
+  EXPECT_FALSE(FStubs.Started("xdg-email"));
 
   QFile file(attachment);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -102,15 +63,15 @@ TEST_F(DesktopStubsTest, MailFailsWithoutTheMailClientOrTheFile) {
 TEST_F(DesktopStubsTest, ShellOpenPassesAnAddressAsItIsAndAFileAsAnAbsolutePath) {
   const QString address = "https://example.org/a b?q='x\"y'&r=1";
   EXPECT_TRUE(ShellOpen(address));
-  EXPECT_EQ(ArgumentsOf("xdg-open"), QStringList{address});
+  EXPECT_EQ(FStubs.Arguments("xdg-open"), QStringList{address});
 
-  QFile::remove(Bin() + "/xdg-open.args");
+  FStubs.Forget("xdg-open");
   const QString previous = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(FRoot.path()));
   const bool opened = ShellOpen("-Velto Kivra 'report'.pdf");
   QDir::setCurrent(previous);
   EXPECT_TRUE(opened);
-  EXPECT_EQ(ArgumentsOf("xdg-open"), QStringList{FRoot.filePath("-Velto Kivra 'report'.pdf")});
+  EXPECT_EQ(FStubs.Arguments("xdg-open"), QStringList{FRoot.filePath("-Velto Kivra 'report'.pdf")});
 }
 
 TEST_F(DesktopStubsTest, ShellOpenFailsWithoutTheOpener) {
@@ -165,12 +126,12 @@ TEST_F(FileManagerTest, TheFileManagerShowsTheFile) {
   EXPECT_TRUE(shown);
   ASSERT_EQ(fileManager.Shown.size(), 1);
   EXPECT_EQ(QUrl(fileManager.Shown[0]).toLocalFile(), File());
-  EXPECT_FALSE(Started("xdg-open"));
+  EXPECT_FALSE(FStubs.Started("xdg-open"));
 }
 
 TEST_F(FileManagerTest, WithoutAFileManagerTheFolderOpens) {
   EXPECT_TRUE(ExplorerSelect(File()));
-  EXPECT_EQ(ArgumentsOf("xdg-open"), QStringList{FRoot.filePath("my reports")});
+  EXPECT_EQ(FStubs.Arguments("xdg-open"), QStringList{FRoot.filePath("my reports")});
 }
 
 TEST(UniqueFileNameTest, AFreeNameAsItIsElseTheFirstFreeNumberedVariant) {

@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <ctime>
 
 #include "foundation/RouterKeys.h"
 #include "model/MailFolder.h"
 #include "model/ModelTestSupport.h"
 #include "platform/TestWait.h"
 #include "support/FileSizeLimit.h"
+#include "support/ScopedEnv.h"
 #include "viewmodel/GlucoseExportDlg.h"
 
 namespace {
@@ -55,29 +55,7 @@ std::unique_ptr<TFakeReadings> SmallFixture() {
   return readings;
 }
 
-// An environment variable for the life of the object; the time zone is read again on both ends.
-class TScopedEnv {
- public:
-  TScopedEnv(const char* AName, const QByteArray& AValue)
-      : FName(AName), FSaved(qgetenv(AName)), FHad(qEnvironmentVariableIsSet(AName)) {
-    qputenv(AName, AValue);
-    tzset();
-  }
-  ~TScopedEnv() {
-    if (FHad)
-      qputenv(FName, FSaved);
-    else
-      qunsetenv(FName);
-    tzset();
-  }
-  TScopedEnv(const TScopedEnv&) = delete;
-  TScopedEnv& operator=(const TScopedEnv&) = delete;
-
- private:
-  const char* FName;
-  QByteArray FSaved;
-  bool FHad;
-};
+using tk_test::TScopedEnv;
 
 QByteArray Expected(const char* AName) {
   QFile file(QStringLiteral(TK_EXPECTED_DIR "/") + QLatin1String(AName));
