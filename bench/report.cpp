@@ -11,6 +11,7 @@
 #include "model/DataFolder.h"
 #include "model/GlucoseAdapter.h"
 #include "model/I18n.h"
+#include "support/ReportViewModels.h"
 #include "view/framework/VForm.h"
 #include "view/glucose/GlucoseAnalyser.h"
 #include "view/glucose/GlucoseChart.h"
@@ -19,9 +20,7 @@
 #include "view/report/GlucoseReportDlgChart.h"
 #include "view/report/ReportOutput.h"
 #include "viewmodel/BgImgDlg.h"
-#include "viewmodel/VmGlucoseAnalyser.h"
 #include "viewmodel/VmGlucoseChart.h"
-#include "viewmodel/VmUserGlucose.h"
 
 // The report of a user holding 40,000 readings with a chart period of 90 days: preparing the
 // page and writing the PDF, and opening the "Print" dialog with its preview drawn.
@@ -43,12 +42,7 @@ class TReportBench {
     LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), FDir.path());
     FDB = std::make_unique<TDB>(FDir.path());
     FI18n = std::make_unique<Ti18n>(FDir.path());
-    GenericClassList().Add(std::make_unique<TvmGlucoseChart>());
-    GenericClassList().Add(std::make_unique<TvmGlucoseAnalyser>());
-    GenericClassList().Add(std::make_unique<TvmUserGlucose>());
-    GenericClassList().Add(std::make_unique<TvmGlucoseReportDlgChart>());
-    GenericClassList().Add(std::make_unique<TvmBgImgDlg>(FDir.path(), ImageFileSize));
-    GenericClassList().Add(std::make_unique<TvmGlucoseReportDlg>());
+    FViewModels = std::make_unique<tk_test::TReportViewModels>(FDir.path(), ImageFileSize);
     // The chart draws the report's graph; the analysis page switches to the chart's period.
     FChart = std::make_unique<TvGlucoseChart>();
     FAnalyser = std::make_unique<TvGlucoseAnalyser>();
@@ -66,12 +60,7 @@ class TReportBench {
     FPies.reset();
     FAnalyser.reset();
     FChart.reset();
-    GenericClassList().Remove<TvmGlucoseReportDlg>();
-    GenericClassList().Remove<TvmBgImgDlg>();
-    GenericClassList().Remove<TvmGlucoseReportDlgChart>();
-    GenericClassList().Remove<TvmUserGlucose>();
-    GenericClassList().Remove<TvmGlucoseAnalyser>();
-    GenericClassList().Remove<TvmGlucoseChart>();
+    FViewModels.reset();
     FI18n.reset();
     FDB.reset();
     vFormsFree();
@@ -83,6 +72,7 @@ class TReportBench {
   QTemporaryDir FDir;
   std::unique_ptr<TDB> FDB;
   std::unique_ptr<Ti18n> FI18n;
+  std::unique_ptr<tk_test::TReportViewModels> FViewModels;
   std::unique_ptr<TvGlucoseChart> FChart;
   std::unique_ptr<TvGlucoseAnalyser> FAnalyser;
   std::unique_ptr<TvGlucoseReportDlgChart> FPies;

@@ -6,9 +6,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "model/GlucoseAdapter.h"
 #include "model/ModelTestSupport.h"
-#include "platform/TestWait.h"
+#include "support/DesktopStubs.h"
+#include "support/ReportViewModels.h"
+#include "support/ScopedEnv.h"
 #include "ui_GlucosePrintDlg.h"
 #include "ui_GlucoseReportNoteDlg.h"
 #include "view/ViewTestSupport.h"
@@ -17,35 +18,11 @@
 #include "view/report/GlucoseReportDlgChart.h"
 #include "view/report/GlucoseReportNoteDlg.h"
 #include "viewmodel/BgImgDlg.h"
-#include "viewmodel/VmGlucoseAnalyser.h"
-#include "viewmodel/VmGlucoseChart.h"
-#include "viewmodel/VmUserGlucose.h"
+#include "viewmodel/VmGlucoseTestSupport.h"
 
 namespace {
 
 using namespace tk_test;
-
-// An environment variable for the life of the object.
-class TScopedEnv {
- public:
-  TScopedEnv(const char* AName, const QByteArray& AValue)
-      : FName(AName), FSaved(qgetenv(AName)), FHad(qEnvironmentVariableIsSet(AName)) {
-    qputenv(AName, AValue);
-  }
-  ~TScopedEnv() {
-    if (FHad)
-      qputenv(FName, FSaved);
-    else
-      qunsetenv(FName);
-  }
-  TScopedEnv(const TScopedEnv&) = delete;
-  TScopedEnv& operator=(const TScopedEnv&) = delete;
-
- private:
-  const char* FName;
-  QByteArray FSaved;
-  bool FHad;
-};
 
 // The report's view models and the pies' form over a stored user's readings, in a data folder that
 // is also the working directory and the home; the desktop's helpers only write down their
@@ -56,22 +33,8 @@ class GlucosePrintDlgTest : public TViewFixture {
     TViewFixture::SetUp();
     FSavedCurrent = QDir::currentPath();
     QDir::setCurrent(FDir.path());
-    QDir().mkpath(Bin());
-    for (const char* name : {"xdg-open", "xdg-email"}) {
-      QFile stub(Bin() + "/" + name);
-      ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-      stub.write(
-          "#!/bin/sh\n"
-          "printf '%s\\0' \"$@\" > \"$0.args.tmp\" && /bin/mv \"$0.args.tmp\" \"$0.args\"\n");
-      stub.close();
-      stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    GenericClassList().Add(std::make_unique<TvmGlucoseChart>());
-    GenericClassList().Add(std::make_unique<TvmGlucoseAnalyser>());
-    GenericClassList().Add(std::make_unique<TvmUserGlucose>());
-    GenericClassList().Add(std::make_unique<TvmGlucoseReportDlgChart>());
-    GenericClassList().Add(std::make_unique<TvmBgImgDlg>(FDir.path(), ImageFileSize));
-    GenericClassList().Add(std::make_unique<TvmGlucoseReportDlg>());
+    FStubs = std::make_unique<TDesktopStubs>(File("bin"));
+    FViewModels = std::make_unique<TReportViewModels>(FDir.path(), ImageFileSize);
     FPies = std::make_unique<TvGlucoseReportDlgChart>();
     TUser user;
     user.SetFirstName("Ada");
@@ -79,10 +42,7 @@ class GlucosePrintDlgTest : public TViewFixture {
                        {"2020-06-08 13:00:00.000", 200, 32},
                        {"2020-06-09 20:00:00.000", 100, 0}});
     FDB->UserUpdate(user);
-    Router().Notify(QLatin1String(RouterKey::enUserAssigned), user.ID());
-    Router().Notify(QLatin1String(RouterKey::enGlucoseFromUser),
-                    IGlucoseAdaterPtr(std::make_shared<TGlucoseDbAdater>(user.ID())));
-    Router().Notify(QLatin1String(RouterKey::enGlucoseTimeLineDraw));
+    ShowUser(user.ID());
     Router().Notify(QLatin1String(RouterKey::enGlucoseReportDlgBegin));
     TvmGlucoseReportDlg::vmBgImgDlg().HeadFootDataAssign(QString());
     FDialog = std::make_unique<TvGlucosePrintDlg>();
@@ -96,26 +56,12 @@ class GlucosePrintDlgTest : public TViewFixture {
     TvGlucosePrintDlg::SetSaveFileNameFunc(std::move(FSavedSave));
     FDialog.reset();
     FPies.reset();
-    for (auto remove :
-         {&TGenericClassList::Remove<TvmGlucoseReportDlg>, &TGenericClassList::Remove<TvmBgImgDlg>,
-          &TGenericClassList::Remove<TvmGlucoseReportDlgChart>,
-          &TGenericClassList::Remove<TvmUserGlucose>,
-          &TGenericClassList::Remove<TvmGlucoseAnalyser>,
-          &TGenericClassList::Remove<TvmGlucoseChart>})
-      (GenericClassList().*remove)();
+    FViewModels.reset();
     QDir::setCurrent(FSavedCurrent);
     TViewFixture::TearDown();
   }
 
-  QString Bin() const { return QDir(FDir.path()).filePath("bin"); }
   QString File(const QString& AName) const { return QDir(FDir.path()).filePath(AName); }
-  QStringList Arguments(const char* AHelper) const {
-    QFile record(Bin() + "/" + AHelper + ".args");
-    if (!WaitUntil([&] { return record.exists(); }) || !record.open(QIODevice::ReadOnly)) return {};
-    QStringList arguments = QString::fromUtf8(record.readAll()).split(QChar(0));
-    arguments.removeLast();
-    return arguments;
-  }
   static QByteArray Head(const QString& AFile) {
     QFile file(AFile);
     return file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
@@ -128,6 +74,8 @@ class GlucosePrintDlgTest : public TViewFixture {
   TScopedEnv FHome{"HOME", QFile::encodeName(QDir::currentPath())};
   TScopedEnv FPath{"PATH", QByteArray()};
   QString FSavedCurrent;
+  std::unique_ptr<TDesktopStubs> FStubs;
+  std::unique_ptr<TReportViewModels> FViewModels;
   std::unique_ptr<TvGlucoseReportDlgChart> FPies;
   std::unique_ptr<TvGlucosePrintDlg> FDialog;
   TvGlucosePrintDlg::TSaveFileNameFunc FSavedSave;
@@ -136,7 +84,7 @@ class GlucosePrintDlgTest : public TViewFixture {
 };
 
 TEST_F(GlucosePrintDlgTest, SavedFilesAreWrittenWhereTheUserChoseAndDoneFollows) {
-  const TScopedEnv path("PATH", QFile::encodeName(Bin()));
+  const TScopedEnv path("PATH", QFile::encodeName(FStubs->Folder()));
   const TScopedEnv home("HOME", QFile::encodeName(FDir.path()));
   const struct {
     int Kind;
@@ -160,7 +108,7 @@ TEST_F(GlucosePrintDlgTest, SavedFilesAreWrittenWhereTheUserChoseAndDoneFollows)
     EXPECT_TRUE(FDialog->Form().ButtonExport->isEnabled());
   }
   // A saved PDF opens in the desktop's viewer.
-  EXPECT_EQ(Arguments("xdg-open"), QStringList({File("mine.pdf")}));
+  EXPECT_EQ(FStubs->Arguments("xdg-open"), QStringList({File("mine.pdf")}));
 
   // Cancelled: nothing written, nothing shown.
   TMessageBoxScript boxes;
@@ -187,11 +135,11 @@ TEST_F(GlucosePrintDlgTest, AFileThatCannotBeWrittenIsAnErrorNamingItNeverDone) 
 TEST_F(GlucosePrintDlgTest, MailKeepsTheAttachmentInTheMailFolderAndAFailedHandOffIsAnError) {
   const QString attachment = File("Mail/Velto Kivra.pdf");
   {
-    const TScopedEnv path("PATH", QFile::encodeName(Bin()));
+    const TScopedEnv path("PATH", QFile::encodeName(FStubs->Folder()));
     TMessageBoxScript boxes;
     ExportAs(TvGlucosePrintDlg::ekMailPDF);
     EXPECT_TRUE(FSaveRequests.empty()) << "a mail asks for no file";
-    EXPECT_EQ(Arguments("xdg-email"),
+    EXPECT_EQ(FStubs->Arguments("xdg-email"),
               QStringList({"--utf8", "--subject", "Velto Kivra Report", "--body",
                            "Sent from Velto Kivra", "--attach", attachment}));
     EXPECT_TRUE(Head(attachment).startsWith("%PDF")) << "still there after the hand-off";
