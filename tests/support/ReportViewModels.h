@@ -17,8 +17,7 @@ namespace tk_test {
 // header and footer pictures are those of ADataFolder, sized by AImageFileSize.
 class TReportViewModels {
  public:
-  TReportViewModels(const QString& ADataFolder,
-                    const TvmBgImgDlg::TImageFileSize& AImageFileSize) {
+  TReportViewModels(const QString& ADataFolder, const TvmBgImgDlg::TImageFileSize& AImageFileSize) {
     GenericClassList().Add(std::make_unique<TvmGlucoseChart>());
     GenericClassList().Add(std::make_unique<TvmGlucoseAnalyser>());
     GenericClassList().Add(std::make_unique<TvmUserGlucose>());

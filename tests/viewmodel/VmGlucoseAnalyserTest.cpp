@@ -15,17 +15,15 @@ using namespace tk_test;
 
 enum TCol { Kind, Avg, Min, Max, SD, Hypo, Other, Hyper, Count };
 
-class VmGlucoseAnalyserTest : public TServicesRunningFixture {
+class VmGlucoseAnalyserTest : public TGlucoseFixture {
  protected:
   void SetUp() override {
-    TServicesRunningFixture::SetUp();
-    FDB->Option().SetHypo(70);
-    FDB->Option().SetHyper(180);
+    TGlucoseFixture::SetUp();
     Vm = std::make_unique<TvmGlucoseAnalyser>();
   }
   void TearDown() override {
     Vm.reset();
-    TServicesRunningFixture::TearDown();
+    TGlucoseFixture::TearDown();
   }
 
   static void AnnounceChartPeriod(TDateTime AMin, TDateTime AMax) {
@@ -45,10 +43,10 @@ class VmGlucoseAnalyserTest : public TServicesRunningFixture {
 // 2020-06-08 is a Monday, 2020-06-14 a Sunday.
 TEST_F(VmGlucoseAnalyserTest, TableByMealSlotAndWeekdayMondayFirst) {
   ShowDevice({{"2020-06-08 07:00:00.000", 60, 16},
-        {"2020-06-08 13:00:00.000", 200, 32},
-        {"2020-06-10 20:00:00.000", 100, 0},
-        {"2020-06-14 09:00:00.000", 120, 16},
-        {"2020-06-14 10:00:00.000", 300, 2}});
+              {"2020-06-08 13:00:00.000", 200, 32},
+              {"2020-06-10 20:00:00.000", 100, 0},
+              {"2020-06-14 09:00:00.000", 120, 16},
+              {"2020-06-14 10:00:00.000", 300, 2}});
   EXPECT_EQ(Vm->GetCSCnt(), 1);
   EXPECT_EQ(Vm->GetCells(0, Kind), "Pre-meal");
   EXPECT_EQ(Vm->GetCells(3, Kind), "Total");
@@ -103,9 +101,9 @@ TEST_F(VmGlucoseAnalyserTest, GraphCountsWholeDaysOfTheChartPeriod) {
   int values = 0;
   Vm->OnValueAssigned = [&] { ++values; };
   ShowDevice({{"2020-06-07 23:59:59.999", 100, 0},
-        {"2020-06-08 00:00:00.000", 101, 0},
-        {"2020-06-10 23:59:00.000", 102, 0},
-        {"2020-06-11 00:00:00.000", 103, 0}});
+              {"2020-06-08 00:00:00.000", 101, 0},
+              {"2020-06-10 23:59:00.000", 102, 0},
+              {"2020-06-11 00:00:00.000", 103, 0}});
   AnnounceChartPeriod(TDateTime::Encode(2020, 6, 8, 12), TDateTime::Encode(2020, 6, 10, 8));
   EXPECT_EQ(Row(3).last(), "4");
   EXPECT_EQ(Vm->GetPeriodOfType(0), FI18n->DateStr(TDateTime::Encode(2020, 6, 7, 23, 59, 59, 999)) +
@@ -134,9 +132,9 @@ TEST_F(VmGlucoseAnalyserTest, GraphCountsWholeDaysOfTheChartPeriod) {
 
 TEST_F(VmGlucoseAnalyserTest, RangeOfTheSetDecidesTheClasses) {
   ShowDevice({{"2020-06-08 07:00:00.000", 69, 0},
-        {"2020-06-08 08:00:00.000", 70, 0},
-        {"2020-06-08 09:00:00.000", 180, 0},
-        {"2020-06-08 10:00:00.000", 181, 0}});
+              {"2020-06-08 08:00:00.000", 70, 0},
+              {"2020-06-08 09:00:00.000", 180, 0},
+              {"2020-06-08 10:00:00.000", 181, 0}});
   EXPECT_EQ(Row(3).mid(Hypo - 1, 3), QStringList({"1", "2", "1"}));
   FDB->Option().SetHypo(75);
   Router().Notify(Key(RouterKey::enPreferencesTargetGlucoseChanged));

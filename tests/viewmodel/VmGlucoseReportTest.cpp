@@ -18,12 +18,10 @@ using namespace tk_test;
 
 // The report's view models as the program registers them, the labels as the pies' form hands
 // them out.
-class VmGlucoseReportTest : public TServicesRunningFixture {
+class VmGlucoseReportTest : public TGlucoseFixture {
  protected:
   void SetUp() override {
-    TServicesRunningFixture::SetUp();
-    FDB->Option().SetHypo(70);
-    FDB->Option().SetHyper(180);
+    TGlucoseFixture::SetUp();
     GenericClassList().Add(std::make_unique<TvmGlucoseChart>());
     GenericClassList().Add(std::make_unique<TvmGlucoseAnalyser>());
     GenericClassList().Add(std::make_unique<TvmUserGlucose>());
@@ -39,7 +37,7 @@ class VmGlucoseReportTest : public TServicesRunningFixture {
     GenericClassList().Remove<TvmUserGlucose>();
     GenericClassList().Remove<TvmGlucoseAnalyser>();
     GenericClassList().Remove<TvmGlucoseChart>();
-    TServicesRunningFixture::TearDown();
+    TGlucoseFixture::TearDown();
   }
 
   static TvmGlucoseReportDlg& Report() { return GenericClassList().Get<TvmGlucoseReportDlg>(); }

@@ -17,14 +17,8 @@ namespace {
 
 using namespace tk_test;
 
-class VmGlucoseTest : public TServicesRunningFixture {
+class VmGlucoseTest : public TGlucoseFixture {
  protected:
-  void SetUp() override {
-    TServicesRunningFixture::SetUp();
-    FDB->Option().SetHypo(70);
-    FDB->Option().SetHyper(180);
-  }
-
   // A stored user with its own limits and the readings given; the user's id.
   int StoredUser(int AHypo, int AHyper, std::initializer_list<TReading> AReadings = {}) {
     TUser user;

@@ -32,4 +32,15 @@ inline void ShowDevice(std::initializer_list<TReading> AReadings) {
   Router().Notify(Key(RouterKey::enGlucoseTimeLineDraw));
 }
 
+// The database and localisation services over a data folder, with the option's target range at 70
+// to 180: the range a meter's readings are judged by while no user is shown.
+class TGlucoseFixture : public TServicesRunningFixture {
+ protected:
+  void SetUp() override {
+    TServicesRunningFixture::SetUp();
+    FDB->Option().SetHypo(70);
+    FDB->Option().SetHyper(180);
+  }
+};
+
 }  // namespace tk_test

@@ -6,8 +6,8 @@
 #include "viewmodel/Export.h"
 #include "viewmodel/GlucoseDownloadAdater.h"
 #include "viewmodel/VmGlucoseAnalyser.h"
-#include "viewmodel/VmUserEditDlg.h"
 #include "viewmodel/VmGlucoseTestSupport.h"
+#include "viewmodel/VmUserEditDlg.h"
 #include "viewmodel/VmUserGlucose.h"
 #include "viewmodel/VmUserTestSupport.h"
 
