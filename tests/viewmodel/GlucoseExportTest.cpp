@@ -7,7 +7,7 @@
 #include "foundation/RouterKeys.h"
 #include "model/MailFolder.h"
 #include "model/ModelTestSupport.h"
-#include "platform/TestWait.h"
+#include "support/DesktopStubs.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScopedEnv.h"
 #include "viewmodel/GlucoseExportDlg.h"
@@ -229,40 +229,26 @@ class GlucoseExportMailTest : public GlucoseExportTest {
     GlucoseExportTest::SetUp();
     FSavedCurrent = QDir::currentPath();
     QDir::setCurrent(FDir.path());
-    QDir().mkpath(Bin());
-    QFile stub(Bin() + "/xdg-email");
-    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-    stub.write(
-        "#!/bin/sh\n"
-        "printf '%s\\0' \"$@\" > \"$0.args.tmp\" && /bin/mv \"$0.args.tmp\" \"$0.args\"\n");
-    stub.close();
-    stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    FStubs = std::make_unique<tk_test::TDesktopStubs>(Target("bin"));
   }
   void TearDown() override {
     QDir::setCurrent(FSavedCurrent);
     GlucoseExportTest::TearDown();
   }
-  QString Bin() const { return QDir(FDir.path()).filePath("bin"); }
-  QStringList Arguments() const {
-    QFile record(Bin() + "/xdg-email.args");
-    if (!WaitUntil([&] { return record.exists(); }) || !record.open(QIODevice::ReadOnly)) return {};
-    QStringList arguments = QString::fromUtf8(record.readAll()).split(QChar(0));
-    arguments.removeLast();
-    return arguments;
-  }
-
   QString FSavedCurrent;
+  std::unique_ptr<tk_test::TDesktopStubs> FStubs;
 };
 
 TEST_F(GlucoseExportMailTest, TheAttachmentIsHandedOverAndStaysInThePrivateFolder) {
   Create();
-  const TScopedEnv path("PATH", QFile::encodeName(Bin()));
+  const TScopedEnv path("PATH", QFile::encodeName(FStubs->Folder()));
   ASSERT_TRUE(Vm->GetOutlookExists());
   Vm->Export(TExportKind::ekEmail, TExportPeriod::epGraph, TOutputFmt::ofCsv);
 
   const QString attachment = QDir(FDir.path()).filePath("Mail/VELTOKIVRA.csv");
-  EXPECT_EQ(Arguments(), QStringList({"--utf8", "--subject", "Velto Kivra Export Data", "--body",
-                                      "Sent from Velto Kivra", "--attach", attachment}));
+  EXPECT_EQ(FStubs->Arguments("xdg-email"),
+            QStringList({"--utf8", "--subject", "Velto Kivra Export Data", "--body",
+                         "Sent from Velto Kivra", "--attach", attachment}));
   EXPECT_EQ(ReadAll(attachment), Expected("graph.csv")) << "still there after the hand-off";
   EXPECT_EQ(
       QFile::permissions(QFileInfo(attachment).path()) & (QFile::ReadOther | QFile::ReadGroup),
