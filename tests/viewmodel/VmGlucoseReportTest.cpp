@@ -124,12 +124,19 @@ TEST_F(VmGlucoseReportTest, LegendsCountAndShareEachPieInTheLanguagesFormat) {
   EXPECT_EQ(Value("ChartMealAnalysisPreValue"), "  3(25,0%)Ennen ateriaa");
 }
 
-TEST_F(VmGlucoseReportTest, EmptySetGivesZeroCountsAndZeroPercent) {
+TEST_F(VmGlucoseReportTest, EmptySetGivesZeroCountsZeroPercentAndNoPeriod) {
+  // The chart period of an earlier set must not be printed over a set without readings.
+  ShowDevice(TwelveReadings());
+  GenericClassList().Get<TvmGlucoseChart>().SetPeriod(
+      TPeriod::Create(TDateTime::Encode(2020, 6, 8, 6), TDateTime::Encode(2020, 6, 8, 18)));
   ShowDevice({});
   BeginReport();
   EXPECT_EQ(Value("ChartMealAnalysisPreValue"), "  0(0.0%)Pre-meal");
   EXPECT_EQ(Value("ChartTotalAnalysisTargetValue"), "  0(0.0%)Target");
   EXPECT_EQ(Value("ChartHypoAnalysisEtcValue"), "  0(0.0%)Other");
+  EXPECT_EQ(Value("StartPeriod"), "-");
+  EXPECT_EQ(Value("EndPeriod"), "-");
+  EXPECT_EQ(GenericClassList().Get<TvmGlucoseAnalyser>().GetPeriodOfType(1), "-");
 }
 
 TEST_F(VmGlucoseReportTest, LabelsIgnoreCaseLegendsAndMatrixNamesDoNot) {
