@@ -1,6 +1,7 @@
 #include "foundation/UiDispatcher.h"
 
 #include <QMetaObject>
+#include <utility>
 
 TQueuedUiDispatcher::TQueuedUiDispatcher() : FUiThread(std::this_thread::get_id()) {}
 
@@ -64,6 +65,7 @@ int TQueuedUiDispatcher::RunPending() {
       job->Done = true;
     }
     FChanged.notify_all();
+    if (error) CallFailed(error);
     ++count;
   }
 }
@@ -77,5 +79,15 @@ TQtUiDispatcher::~TQtUiDispatcher() {
 
 void TQtUiDispatcher::Wake() {
   QMetaObject::invokeMethod(
-      FContext.get(), [this] { RunPending(); }, Qt::QueuedConnection);
+      FContext.get(),
+      [this] {
+        RunPending();
+        if (std::exception_ptr failed = std::exchange(FFailed, nullptr))
+          std::rethrow_exception(failed);
+      },
+      Qt::QueuedConnection);
+}
+
+void TQtUiDispatcher::CallFailed(std::exception_ptr AError) {
+  if (!FFailed) FFailed = AError;
 }

@@ -41,6 +41,8 @@ class TQueuedUiDispatcher : public IUiDispatcher {
  protected:
   // Asks the UI thread to call RunPending soon; called with no lock held.
   virtual void Wake() {}
+  // Called on the UI thread with the exception of a call, after its worker was given it.
+  virtual void CallFailed(std::exception_ptr /*AError*/) {}
   bool IsUiThread() const { return std::this_thread::get_id() == FUiThread; }
 
  private:
@@ -61,7 +63,8 @@ class TQueuedUiDispatcher : public IUiDispatcher {
 using TTestUiDispatcher = TQueuedUiDispatcher;
 
 // The program: the queue runs in the Qt event loop of the thread that created the dispatcher.
-// Destroy it only after every worker that uses it has ended (Cancel lets them end).
+// A call's exception goes on to the event loop too, whose owner shows it to the user; the worker
+// has it as well. Destroy it only after every worker that uses it has ended (Cancel lets them end).
 class TQtUiDispatcher : public TQueuedUiDispatcher {
  public:
   TQtUiDispatcher();
@@ -69,8 +72,11 @@ class TQtUiDispatcher : public TQueuedUiDispatcher {
 
  protected:
   void Wake() override;
+  void CallFailed(std::exception_ptr AError) override;
 
  private:
+  // The first failure of a run; the others are the worker's to report.
+  std::exception_ptr FFailed;
   // Queued calls die with it, so a wake-up never reaches a dispatcher that is gone.
   std::unique_ptr<QObject> FContext;
 };

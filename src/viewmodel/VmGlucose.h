@@ -75,6 +75,9 @@ class TvmGlucose : public TvmHasOption {
   void OnValueAssignedExcute();
 
  protected:
+  // The period text of a set without readings, in the analysis and the report alike.
+  static inline const QString NoPeriodStr = QStringLiteral("-");
+
   virtual void BeforeOnValueUpdated() {}
   TUser* HeldUser() const { return FUser.get(); }
 

@@ -174,13 +174,13 @@ std::optional<TPeriod> TvmGlucoseAnalyser::PeriodTotal() const {
 }
 
 QString TvmGlucoseAnalyser::PeriodText(const std::optional<TPeriod>& APeriod) const {
-  if (!APeriod) return QStringLiteral("-");
+  if (!APeriod) return NoPeriodStr;
   return Format(QStringLiteral("%s ~%s"),
                 {i18n().DateStr(APeriod->Min), i18n().DateStr(APeriod->Max)});
 }
 
 QString TvmGlucoseAnalyser::GetPeriodOfType(int AIndex) const {
   if (TPeriodTypeHelper::Create(AIndex) == TPeriodType::awTotal) return PeriodText(PeriodTotal());
-  if (!FPeriodAnnounced) return PeriodText(std::nullopt);
+  if (!FPeriodAnnounced || GetCount() == 0) return PeriodText(std::nullopt);
   return PeriodText(FPeriod);
 }

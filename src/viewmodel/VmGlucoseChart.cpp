@@ -66,12 +66,13 @@ void TvmGlucoseChart::SetPeriod(const TPeriod& AValue) {
   Router().Notify(Key(RouterKey::enGlucoseChartPeriodChange), FPeriod);
 }
 
+// A set without readings has no period; the one of an earlier set must not show over it.
 QString TvmGlucoseChart::GetPeriodMinStr() const {
-  return i18n().DateStr(FPeriod.Min);
+  return GetCount() == 0 ? NoPeriodStr : i18n().DateStr(FPeriod.Min);
 }
 
 QString TvmGlucoseChart::GetPeriodMaxStr() const {
-  return i18n().DateStr(FPeriod.Max);
+  return GetCount() == 0 ? NoPeriodStr : i18n().DateStr(FPeriod.Max);
 }
 
 void TvmGlucoseChart::FindInLogbook() {

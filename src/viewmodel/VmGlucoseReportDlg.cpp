@@ -1,7 +1,6 @@
 #include "viewmodel/VmGlucoseReportDlg.h"
 
 #include "device/DeviceIDGenerator.h"
-#include "device/DeviceSocket.h"
 #include "foundation/Format.h"
 #include "foundation/RouterKeys.h"
 #include "foundation/Services.h"
@@ -11,6 +10,7 @@
 #include "model/MailFolder.h"
 #include "platform/ShellUtils.h"
 #include "viewmodel/BgImgDlg.h"
+#include "viewmodel/GlucoseDownloadAdater.h"
 #include "viewmodel/VmGlucoseAnalyser.h"
 #include "viewmodel/VmGlucoseChart.h"
 #include "viewmodel/VmUserGlucose.h"
@@ -119,7 +119,10 @@ int TvmGlucoseReportDlg::GetDeviceCnt() const {
 
 QString TvmGlucoseReportDlg::GetDeviceSerialNosCommaStr() const {
   if (!GlucosesFromUser()) {
-    const QString code = ServiceClassList().Get<TDeviceSocket>().DeviceIDCode();
+    // The meter whose readings the page shows, whatever meter was read since.
+    const auto download = std::dynamic_pointer_cast<const TGlucoseDownloadAdater>(Glucose());
+    if (!download) return QString();
+    const QString code = TDevice(download->DeviceInfo(), 0).DeviceIDCode();
     const QString serial = DeviceIDCodeToSerialNo(code);
     return serial.isEmpty() ? code : serial;
   }

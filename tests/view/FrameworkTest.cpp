@@ -11,9 +11,12 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <future>
 #include <map>
 
 #include "foundation/Object.h"
+#include "foundation/UiDispatcher.h"
 #include "view/ViewTestSupport.h"
 #include "view/framework/Fonts.h"
 #include "view/framework/KeyFilters.h"
@@ -304,6 +307,30 @@ TEST_F(FrameworkTest, AnExceptionInTheEventLoopIsShownAndTheProgramGoesOn) {
   ASSERT_EQ(boxes.Asked().size(), 1u);
   EXPECT_EQ(boxes.Asked()[0].Text, QStringLiteral("The slot failed"));
   EXPECT_EQ(boxes.Asked()[0].Icon, QMessageBox::Critical);
+}
+
+TEST_F(FrameworkTest, AFailedHandOverIsShownAndItsWorkerHearsOfItToo) {
+  TMessageBoxScript boxes;
+  TQtUiDispatcher dispatcher;
+  auto worker = std::async(std::launch::async, [&dispatcher] {
+    try {
+      dispatcher.Synchronize([] { throw Exception(QStringLiteral("The hand-over failed")); });
+    } catch (const std::exception& E) {
+      return QString::fromUtf8(E.what());
+    }
+    return QString();
+  });
+  QTRY_VERIFY_WITH_TIMEOUT(worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
+                           5000);
+  EXPECT_EQ(worker.get(), QStringLiteral("The hand-over failed"));
+  QTRY_COMPARE_WITH_TIMEOUT(boxes.Asked().size(), size_t(1), 5000);
+  EXPECT_EQ(boxes.Asked()[0].Text, QStringLiteral("The hand-over failed"));
+  // The dispatcher goes on with the next call.
+  auto next = std::async(std::launch::async, [&dispatcher] { return dispatcher.Synchronize([] {}); });
+  QTRY_VERIFY_WITH_TIMEOUT(next.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
+                           5000);
+  EXPECT_TRUE(next.get());
+  EXPECT_EQ(boxes.Asked().size(), 1u);
 }
 
 TEST_F(FrameworkTest, EveryLanguageWritesWithAnInstalledFontThatHasItsLetters) {

@@ -4,6 +4,7 @@
 
 #include "foundation/RouterKeys.h"
 #include "model/I18nCommon.h"
+#include "viewmodel/GlucoseDownloadAdater.h"
 #include "viewmodel/VmGlucoseAnalyser.h"
 #include "viewmodel/VmGlucoseChart.h"
 #include "viewmodel/VmGlucoseReportDlg.h"
@@ -110,12 +111,19 @@ TEST_F(VmGlucoseReportTest, LegendsCountAndShareEachPieInTheLanguagesFormat) {
   EXPECT_EQ(Value("ChartMealAnalysisPreValue"), "  3(25,0%)Ennen ateriaa");
 }
 
-TEST_F(VmGlucoseReportTest, EmptySetGivesZeroCountsAndZeroPercent) {
+TEST_F(VmGlucoseReportTest, EmptySetGivesZeroCountsZeroPercentAndNoPeriod) {
+  // The chart period of an earlier set must not be printed over a set without readings.
+  ShowDevice(TwelveReadings());
+  GenericClassList().Get<TvmGlucoseChart>().SetPeriod(
+      TPeriod::Create(TDateTime::Encode(2020, 6, 8, 6), TDateTime::Encode(2020, 6, 8, 18)));
   ShowDevice({});
   BeginReport();
   EXPECT_EQ(Value("ChartMealAnalysisPreValue"), "  0(0.0%)Pre-meal");
   EXPECT_EQ(Value("ChartTotalAnalysisTargetValue"), "  0(0.0%)Target");
   EXPECT_EQ(Value("ChartHypoAnalysisEtcValue"), "  0(0.0%)Other");
+  EXPECT_EQ(Value("StartPeriod"), "-");
+  EXPECT_EQ(Value("EndPeriod"), "-");
+  EXPECT_EQ(GenericClassList().Get<TvmGlucoseAnalyser>().GetPeriodOfType(1), "-");
 }
 
 TEST_F(VmGlucoseReportTest, LabelsIgnoreCaseLegendsAndMatrixNamesDoNot) {
@@ -175,6 +183,31 @@ TEST_F(VmGlucoseReportTest, StoredUserShowsNameGenderAndTheSerialNumbersOfItsMet
     EXPECT_EQ(Value("UserBirthdate"), "");
     EXPECT_EQ(Value("DeviceCnt"), c.Count);
     EXPECT_EQ(Value("DeviceCommaStr"), c.Serials);
+  }
+}
+
+TEST_F(VmGlucoseReportTest, MeterDataNamesTheMeterItWasReadFrom) {
+  const struct {
+    const char* Name;
+    const char* ID;
+    const char* IDCode;
+    const char* Serial;
+  } cases[] = {
+      {"reader meter: its serial number", "0B0C0E", "4B533132333435363738393000000000",
+       "KS1234567890"},
+      {"cable meter: its identifier", "0A0B0C", "123456", "0A0B0C123456"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStringList info;
+    info.SetString("ID", c.ID);
+    info.SetString("IDCode", c.IDCode);
+    Router().Notify(Key(RouterKey::enGlucoseFromDevice),
+                    IGlucoseAdaterPtr(std::make_shared<TGlucoseDownloadAdater>(
+                        info, std::make_shared<TReadingList>(TwelveReadings()))));
+    BeginReport();
+    EXPECT_EQ(Value("DeviceCnt"), "1");
+    EXPECT_EQ(Value("DeviceCommaStr"), c.Serial);
   }
 }
 
