@@ -4,6 +4,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
@@ -327,12 +329,19 @@ std::unique_ptr<QImage> TvGlucoseChart::ChartBmp() {
   image->fill(Qt::white);
   const bool callout = FCallout->isVisible();
   FCallout->hide();
+  // Laid out at the picture's own size, so that axis texts keep their size: the page's chart
+  // squeezed into a report box would make them unreadable.
+  const QSizeF shown = FChart->size();
+  FChart->resize(image->size());
+  FChart->layout()->activate();
   {
     QPainter painter(image.get());
     painter.setRenderHint(QPainter::Antialiasing);
-    FUi->Chart->render(&painter, QRectF(QPointF(0, 0), image->size()), QRect(),
-                       Qt::IgnoreAspectRatio);
+    FChart->scene()->render(&painter, QRectF(QPointF(0, 0), image->size()),
+                            QRectF(FChart->pos(), image->size()), Qt::IgnoreAspectRatio);
   }
+  FChart->resize(shown);
+  FChart->layout()->activate();
   FCallout->setVisible(callout);
   return image;
 }
