@@ -88,8 +88,11 @@ const TShotRegistrar glucose("TvPreferencesDlg-glucose", [](TShotContext& AConte
 });
 const TShotRegistrar glucoseInvalid("TvPreferencesDlg-glucose-invalid", [](TShotContext& AContext) {
   TvPreferencesDlg* dialog = Preferences(AContext, "TabSheetGlucose");
-  Edit(*dialog, "EditHypo").selectAll();
-  Type(Edit(*dialog, "EditHypo"), QStringLiteral("7"));
+  // An emptied target is invalid in both units; "7" would pass as 7.0 where mmol/L is forced.
+  QLineEdit& hypo = Edit(*dialog, "EditHypo");
+  hypo.selectAll();
+  QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+  QCoreApplication::sendEvent(&hypo, &erase);
   return dialog;
 });
 const TShotRegistrar localization("TvPreferencesDlg-localization", [](TShotContext& AContext) {
