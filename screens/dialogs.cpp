@@ -90,6 +90,9 @@ const TShotRegistrar glucoseInvalid("TvPreferencesDlg-glucose-invalid", [](TShot
   TvPreferencesDlg* dialog = Preferences(AContext, "TabSheetGlucose");
   // An emptied target is invalid in both units; "7" would pass as 7.0 where mmol/L is forced.
   QLineEdit& hypo = Edit(*dialog, "EditHypo");
+  // The user empties the field of the dialog on screen: showing it fills the fields anew.
+  dialog->show();
+  QCoreApplication::sendPostedEvents();
   hypo.selectAll();
   QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
   QCoreApplication::sendEvent(&hypo, &erase);
