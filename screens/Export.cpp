@@ -14,6 +14,7 @@
 #include "view/report/BgImgEditDlg.h"
 #include "view/report/FileWorkCompleteDlg.h"
 #include "view/report/GlucoseExportDlg.h"
+#include "viewmodel/VmGlucoseReportDlg.h"
 
 namespace {
 
@@ -35,9 +36,11 @@ const TShotRegistrar readings(50, [] {
   return std::shared_ptr<void>();
 });
 
-// The report hands the editor its address as the footer's default sentence.
+// The report hands the editor its address as the footer's default sentence, so the footer shows
+// what the report's footer shows.
 TvBgImgEditDlg* BgImgEditDlg(TShotContext& AContext) {
-  GenericClassList().Get<TvmBgImgDlg>().HeadFootDataAssign(QStringLiteral("www.example.com"));
+  GenericClassList().Get<TvmBgImgDlg>().HeadFootDataAssign(
+      GenericClassList().Get<TvmGlucoseReportDlg>().GetLabels(QStringLiteral("Addr")));
   return AContext.Own(std::make_unique<TvBgImgEditDlg>());
 }
 

@@ -88,8 +88,14 @@ const TShotRegistrar glucose("TvPreferencesDlg-glucose", [](TShotContext& AConte
 });
 const TShotRegistrar glucoseInvalid("TvPreferencesDlg-glucose-invalid", [](TShotContext& AContext) {
   TvPreferencesDlg* dialog = Preferences(AContext, "TabSheetGlucose");
-  Edit(*dialog, "EditHypo").selectAll();
-  Type(Edit(*dialog, "EditHypo"), QStringLiteral("7"));
+  // An emptied target is invalid in both units; "7" would pass as 7.0 where mmol/L is forced.
+  QLineEdit& hypo = Edit(*dialog, "EditHypo");
+  // The user empties the field of the dialog on screen: showing it fills the fields anew.
+  dialog->show();
+  QCoreApplication::sendPostedEvents();
+  hypo.selectAll();
+  QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+  QCoreApplication::sendEvent(&hypo, &erase);
   return dialog;
 });
 const TShotRegistrar localization("TvPreferencesDlg-localization", [](TShotContext& AContext) {

@@ -19,16 +19,30 @@ QString Key(const char* AKey) {
   return QLatin1String(AKey);
 }
 
-// The demo user whose name is written in the language's script, with the last 30 days on the
-// chart, as the glucose page shows them when the report is opened.
+// The chart paged by 30 days while the report's readings are drawn, so that the page the chart
+// shows, the period in the report's titles and the analysis agree; the stored page length comes
+// back afterwards for the glucose pages' shots.
+class TChartPageLength {
+ public:
+  TChartPageLength() : FStored(Chart().GetPagePeriod()) { Chart().SetPagePeriod(30); }
+  ~TChartPageLength() { Chart().SetPagePeriod(FStored); }
+  TChartPageLength(const TChartPageLength&) = delete;
+  TChartPageLength& operator=(const TChartPageLength&) = delete;
+
+ private:
+  static TvmGlucoseChart& Chart() { return GenericClassList().Get<TvmGlucoseChart>(); }
+  int FStored;
+};
+
+// The demo user whose name is written in the language's script, with the newest 30 days on the
+// chart's page, as the glucose page shows them when the report is opened.
 void ReportReadingsShow(const TShotContext& AContext) {
   const int user = AContext.Language() == icKorean ? 1 : AContext.Language() == icChinese ? 3 : 2;
+  const TChartPageLength pageLength;
   Router().Notify(Key(RouterKey::enUserAssigned), user);
   Router().Notify(Key(RouterKey::enGlucoseFromUser),
                   IGlucoseAdaterPtr(std::make_shared<TGlucoseDbAdater>(user)));
   Router().Notify(Key(RouterKey::enGlucoseTimeLineDraw));
-  const TDateTime today = TDateTime::Today();
-  GenericClassList().Get<TvmGlucoseChart>().SetPeriod(TPeriod::Create(today.AddDays(-29), today));
   Router().Notify(Key(RouterKey::enGlucoseReportDlgBegin));
   // What opening the report loads besides.
   TvmGlucoseReportDlg::vmBgImgDlg().HeadFootDataAssign(

@@ -213,6 +213,21 @@ TEST_F(GlucosePrintDlgTest, TheRequestOpensTheDialogModallyAndEndsTheReport) {
   EXPECT_EQ(ended, 1);
 }
 
+TEST_F(GlucosePrintDlgTest, TheZoomIsWrittenWithTheLanguagesDecimalSeparator) {
+  const struct {
+    int Language;
+    const char* Zoom;
+  } cases[] = {{icEnglish, "x 1.20"}, {icFinnish, "x 1,20"}, {icSwedish, "x 1,20"},
+               {icItalian, "x 1,20"}, {icKorean, "x 1.20"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Zoom);
+    LanguageSet(c.Language);
+    const TvGlucosePrintDlg dialog;
+    dialog.Form().TrackBar->setValue(6);
+    EXPECT_EQ(dialog.Form().LabelPageZoom->text().toStdString(), c.Zoom);
+  }
+}
+
 TEST_F(GlucosePrintDlgTest, TheNoteDialogSpeaksTheLanguage) {
   LanguageSet(icKorean);
   const TvGlucoseReportNoteDlg dialog("");

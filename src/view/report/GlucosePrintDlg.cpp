@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "foundation/Format.h"
+#include "model/I18n.h"
 #include "platform/ShellUtils.h"
 #include "ui_GlucosePrintDlg.h"
 #include "view/framework/MessageBox.h"
@@ -284,7 +285,8 @@ void TvGlucosePrintDlg::MenuItemSaveAsClick(int ATag) {
 
 void TvGlucosePrintDlg::ZoomShow() {
   const qreal zoom = FUi->frxPreview->Zoom();
-  FUi->LabelPageZoom->setText(Format("x %f", {zoom}));
+  // The language's decimal separator, as every other number the dialog and the page show.
+  FUi->LabelPageZoom->setText(Format("x %f", {zoom}, CurrentLocaleFormat().Numbers()));
   if (FUi->RadioButtonTrackBar->isChecked()) return;
   const QSignalBlocker blocker(FUi->TrackBar);
   FUi->TrackBar->setValue(qRound(zoom * 10 / 2));
