@@ -141,6 +141,13 @@ TEST_F(GlucoseViewTest, AClickInASortedGroupedLogbookMarksTheReadingInTheChartAn
   chart.SetAnnotationIdx(12);
   chart.FindInLogbook();
   EXPECT_EQ(Logbook->Model().ReadingOf(grid.currentIndex()), 12);
+
+  // A group's header reads across the row, its readings keep their cells, after any sort.
+  grid.sortByColumn(TLogbookItemModel::GridTime, Qt::AscendingOrder);
+  for (int i = 0; i < Logbook->Model().GroupCount(); ++i) {
+    EXPECT_TRUE(grid.isFirstColumnSpanned(Logbook->Model().GroupRow(i), {})) << i;
+    EXPECT_FALSE(grid.isFirstColumnSpanned(Logbook->Model().GroupRow(i) + 1, {})) << i;
+  }
 }
 
 TEST_F(GlucoseViewTest, LogbookGroupsFoldsAndFiltersByExactFlagsAndValues) {
