@@ -2,9 +2,11 @@
 
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
-#include "device/OvoModel.h"
+#include "foundation/Hex.h"
 #include "foundation/DateTime.h"
 #include "foundation/TextDate.h"
 #include "model/DB.h"
@@ -21,6 +23,18 @@ class TDemoReadings : public TMeasurementList {
   void Convert(const TBytesList&, int, TDatas&) override {}
 };
 
+// A meter as a download stores it: the model byte, and the identity "ID" followed by "IDCode".
+// An NFC meter carries its serial number inside the identity; a serial meter's is typed in by
+// the user and kept beside it.
+struct TDemoDevice {
+  std::uint8_t Header;  // of a serial meter's identity frame; an NFC meter has none
+  std::uint8_t Model;
+  const char* ID;
+  const char* IDCode;
+  const char* SerialNo;  // empty: read from the identity
+  bool Readings;         // false: an older meter whose readings went with another program
+};
+
 struct TDemoUser {
   const char* FirstName;
   const char* LastName;
@@ -28,9 +42,14 @@ struct TDemoUser {
   int Gender;
   const char* Birthdate;
   const char* DiabeticSince;
-  const char* IDCode;  // empty: no device
+  std::vector<TDemoDevice> Devices;
   int Seed;
 };
+
+// An NFC meter's identity code: its 12-character serial number in hex, then a running number.
+QString NfcIDCode(const char* ASerialNo, const char* ATail) {
+  return StrToHex(QLatin1String(ASerialNo)) + QLatin1String(ATail);
+}
 
 // Four readings a day: fasting, after breakfast, before dinner, at night; now and then a control
 // solution test, a Lo and a Hi reading.
@@ -62,17 +81,21 @@ TDemoReadings::TDatas Readings(int ASeed) {
 }  // namespace
 
 void DemoDataLay(TDB& ADB) {
+  const QByteArray minjun = NfcIDCode("TK2104A03917", "00000001").toLatin1();
+  const QByteArray wei = NfcIDCode("TB5307C11482", "00000003").toLatin1();
   const TDemoUser users[] = {
       {"민준", "김", "minjun.kim@example.org", 1, "1968-03-14 00:00:00.000",
-       "2009-06-01 00:00:00.000", "QX41DEMO0001", 3},
+       "2009-06-01 00:00:00.000",
+       {{0, 0x31, "0B0C0E", minjun.constData(), "", true},
+        {0x53, 0x21, "0B0C0F", "5E0A1C7730D94B2E8F61A4C2D9B03E57", "DX0913264", false}},
+       3},
       {"Emma", "Virtanen", "emma.virtanen@example.org", 0, "1990-11-02 00:00:00.000",
-       "2015-02-20 00:00:00.000", "QX74DEMO0002", 11},
-      {"伟", "王", "wei.wang@example.org", 1, "1955-07-30 00:00:00.000", "", "QX53DEMO0003", 29},
-      {"Giulia", "Rossi", "", 0, "", "", "", 0},
+       "2015-02-20 00:00:00.000",
+       {{0x53, 0x30, "0B0C0F", "A3F4096B2C1D4E8F9B7A6C5D4E3F2A10", "GD3318270", true}}, 11},
+      {"伟", "王", "wei.wang@example.org", 1, "1955-07-30 00:00:00.000", "",
+       {{0, 0x26, "0B0C0E", wei.constData(), "", true}}, 29},
+      {"Giulia", "Rossi", "", 0, "", "", {}, 0},
   };
-  const int models[] = {static_cast<int>(TOvoModel::QX41), static_cast<int>(TOvoModel::QX74),
-                        static_cast<int>(TOvoModel::QX53)};
-  int modelIndex = 0;
   for (const TDemoUser& demo : users) {
     TUser user;
     user.SetFirstName(QString::fromUtf8(demo.FirstName));
@@ -85,16 +108,22 @@ void DemoDataLay(TDB& ADB) {
     user.SetWeight(QStringLiteral("68"));
     user.SetHypo(70);
     user.SetHyper(180);
-    if (*demo.IDCode) {
-      auto device = std::make_unique<TDevice>();
-      device->SetDeviceIDCode(QString::fromUtf8(demo.IDCode));
-      device->SetModel(models[modelIndex++]);
+    for (const TDemoDevice& meter : demo.Devices) {
+      TStringList info;
+      if (meter.Header != 0) info.SetInteger(QStringLiteral("Type"), meter.Header);
+      info.SetInteger(QStringLiteral("Model"), meter.Model);
+      info.SetString(QStringLiteral("ID"), QLatin1String(meter.ID));
+      info.SetString(QStringLiteral("IDCode"), QLatin1String(meter.IDCode));
+      auto device = std::make_unique<TDevice>(info, 0);
+      device->SetSerialNo(QLatin1String(meter.SerialNo));
       user.Devices().push_back(std::move(device));
     }
     ADB.UserUpdate(user);
-    if (!*demo.IDCode) continue;
-    std::unique_ptr<TDevice> device;
-    if (ADB.DeviceExists(QString::fromUtf8(demo.IDCode), device))
-      ADB.DevicePacketSync(*device, TDemoReadings(Readings(demo.Seed)));
+    for (const TDemoDevice& meter : demo.Devices) {
+      std::unique_ptr<TDevice> device;
+      if (meter.Readings &&
+          ADB.DeviceExists(QLatin1String(meter.ID) + QLatin1String(meter.IDCode), device))
+        ADB.DevicePacketSync(*device, TDemoReadings(Readings(demo.Seed)));
+    }
   }
 }

@@ -6,6 +6,7 @@
 #include "ProgramForms.h"
 #include "Shots.h"
 #include "foundation/Services.h"
+#include "model/Preference.h"
 #include "view/glucose/DateNavigator.h"
 #include "view/glucose/GlucoseChart.h"
 #include "view/glucose/UserGlucose.h"
@@ -42,8 +43,10 @@ const TShotRegistrar serial("TvMain-CP210x",
                             [](TShotContext&) -> QWidget* { return &MainShown(true); });
 
 // The logbook icon of the first user with readings, as a click on it does.
+// In the program's first layout, with a cable attached: the least room the pages get.
 const TShotRegistrar userGlucose("TvMain-UserGlucose", [](TShotContext&) -> QWidget* {
-  TvMain& main = MainShown(false);
+  TvMain& main = MainShown(true);
+  ServiceClassList().Get<TPreferenceChart>().SetLayout(TChartLayout::clSingle);
   auto& users = GenericClassList().Get<TvmUserListForm>();
   for (int i = 0; i < users.Count(); ++i)
     if (users.GlucoseCnt(i) > 0) {

@@ -1,5 +1,6 @@
 // The user area: the user list page with the information panel, the panel alone, the picker, and
-// the user dialog for a new user with a new meter and for a stored user with failed fields.
+// the user dialog for a new user with a new meter, for a stored user, and for one with failed
+// fields.
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -131,6 +132,12 @@ const TShotRegistrar newUser("TvUserEdigDlg", [](TShotContext& AContext) -> QWid
   meter->SetDeviceIDCode(QStringLiteral("0B0C0E544B31323334353637383930"));
   user->Devices().push_back(std::move(meter));
   return &EditDlg(AContext, user);
+});
+
+const TShotRegistrar filled("TvUserEdigDlg-filled", [](TShotContext& AContext) -> QWidget* {
+  TvUserEdigDlg& dialog = EditDlg(AContext, DB().Load<TUser>(DemoUserID(), false));
+  dialog.Validation();
+  return &dialog;
 });
 
 const TShotRegistrar failed("TvUserEdigDlg-failed", [](TShotContext& AContext) -> QWidget* {

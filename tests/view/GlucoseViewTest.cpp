@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
@@ -8,6 +10,7 @@
 #include <QTreeView>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "foundation/RouterKeys.h"
@@ -135,6 +138,13 @@ TEST_F(GlucoseViewTest, AClickInASortedGroupedLogbookMarksTheReadingInTheChartAn
   chart.SetAnnotationIdx(12);
   chart.FindInLogbook();
   EXPECT_EQ(Logbook->Model().ReadingOf(grid.currentIndex()), 12);
+
+  // A group's header reads across the row, its readings keep their cells, after any sort.
+  grid.sortByColumn(TLogbookItemModel::GridTime, Qt::AscendingOrder);
+  for (int i = 0; i < Logbook->Model().GroupCount(); ++i) {
+    EXPECT_TRUE(grid.isFirstColumnSpanned(Logbook->Model().GroupRow(i), {})) << i;
+    EXPECT_FALSE(grid.isFirstColumnSpanned(Logbook->Model().GroupRow(i) + 1, {})) << i;
+  }
 }
 
 TEST_F(GlucoseViewTest, LogbookGroupsFoldsAndFiltersByExactFlagsAndValues) {
@@ -203,16 +213,64 @@ TEST_F(GlucoseViewTest, AnEmptySetSaysThereIsNoDataAndClearsThePages) {
 
 TEST_F(GlucoseViewTest, ChartPictureHasTheSizeAskedForAndOneReadingGetsItsDay) {
   ShowMeter({{"2020-06-10 12:00:00.000", 140, 0}});
-  const QDateTimeAxis& axis = Chart->TimeAxis();
+  QCategoryAxis& axis = Chart->TimeAxis();
+  const auto msecs = [](int ADay, int AHour, int AMinute) {
+    return static_cast<qreal>(
+        QDateTime(QDate(2020, 6, ADay), QTime(AHour, AMinute)).toMSecsSinceEpoch());
+  };
   EXPECT_LT(axis.min(), axis.max());
-  EXPECT_LE(axis.min(), QDateTime(QDate(2020, 6, 10), QTime(0, 0)));
-  EXPECT_GE(axis.max(), QDateTime(QDate(2020, 6, 10), QTime(23, 59)));
+  EXPECT_LE(axis.min(), msecs(10, 0, 0));
+  EXPECT_GE(axis.max(), msecs(10, 23, 59));
 
   TvmGlucoseChart& vm = GenericClassList().Get<TvmGlucoseChart>();
   vm.ExportRect = QRect(0, 0, 640, 320);
   const std::unique_ptr<QImage> picture = vm.OnChartBmp();
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->size(), QSize(640, 320));
+}
+
+// A date label under the chart stands on its midnight, whole days apart, and the labels fit
+// side by side: spread evenly over the page they stood under another day's readings and dropped
+// dates.
+TEST_F(GlucoseViewTest, TimeAxisLabelsStandOnMidnightsAndFitTheWidth) {
+  struct TCase {
+    int Width;
+    int PageIndex;  // of the track bar: 7 or 30 days
+    bool Daily;     // every day labelled, or fewer for want of room
+  };
+  const TCase cases[] = {{900, 0, true}, {900, 2, false}, {320, 2, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Width);
+    Chart->resize(c.Width, 400);
+    Chart->show();
+    ShowMeter(Days(30));
+    Chart->Form().frDateNavigator->Form().TrackBar->setValue(c.PageIndex);
+    QCoreApplication::sendPostedEvents();
+    QCategoryAxis& axis = Chart->TimeAxis();
+    const QStringList labels = axis.categoriesLabels();
+    ASSERT_GE(labels.size(), 2);
+    QDate previous;
+    qreal widths = 0;
+    for (const QString& label : labels) {
+      const QDateTime at = QDateTime::fromMSecsSinceEpoch(std::llround(axis.endValue(label)));
+      EXPECT_EQ(at.time(), QTime(0, 0)) << label.toStdString();
+      EXPECT_EQ(label, i18n().DateStr(TDateTime::FromQDateTime(at)));
+      EXPECT_GE(at.toMSecsSinceEpoch(), std::llround(axis.min()));
+      EXPECT_LE(at.toMSecsSinceEpoch(), std::llround(axis.max()));
+      if (previous.isValid()) {
+        if (c.Daily) {
+          EXPECT_EQ(previous.daysTo(at.date()), 1);
+        } else {
+          EXPECT_GT(previous.daysTo(at.date()), 1);
+        }
+      }
+      previous = at.date();
+      widths += QFontMetricsF(axis.labelsFont()).horizontalAdvance(label);
+    }
+    // The first label is the first midnight of the page.
+    EXPECT_LE(axis.endValue(labels.front()) - axis.min(), 24 * 3600 * 1000.0);
+    EXPECT_LT(widths, Chart->Form().Chart->chart()->plotArea().width());
+  }
 }
 
 TEST_F(GlucoseViewTest, PointsTakeTheColourOfTheirClassAndTheTrackBarRepages) {

@@ -1,9 +1,10 @@
 #include "view/glucose/GlucoseChart.h"
 
 #include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QDateTimeAxis>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLineSeries>
@@ -38,13 +39,8 @@ qreal Msecs(TDateTime ATime) {
   return static_cast<qreal>(ATime.ToQDateTime().toMSecsSinceEpoch());
 }
 
-// The language's short date pattern in Qt's letters.
-QString AxisDateFormat() {
-  QString format = i18n().DateFmt();
-  if (format.isEmpty()) format = QStringLiteral("yyyy/mm/dd");
-  format.replace(QLatin1String("mm"), QLatin1String("MM"));
-  return format;
-}
+// Room between two date labels of the time axis.
+constexpr qreal LabelGap = 24;
 
 }  // namespace
 
@@ -53,7 +49,6 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AParent)
   FUi->setupUi(this);
   ChartCreate();
   Translator().OnTranslate = [this] {
-    FAxisX->setFormat(AxisDateFormat());
     if (Getvm().GetCount() > 0) DateNavigatorPeriodAssign();
   };
   Init();
@@ -108,6 +103,7 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AParent)
     target->installEventFilter(this);
   FUi->Chart->viewport()->installEventFilter(this);
   connect(FChart, &QChart::plotAreaChanged, this, [this] {
+    TimeAxisLabelsAssign();
     BandAssign();
     CalloutPlace();
   });
@@ -139,9 +135,9 @@ void TvGlucoseChart::ChartCreate() {
   FChart->setPlotAreaBackgroundBrush(wall);
   FChart->setPlotAreaBackgroundVisible(true);
 
-  FAxisX = new QDateTimeAxis(FChart);
+  FAxisX = new QCategoryAxis(FChart);
   FAxisX->setGridLineVisible(false);
-  FAxisX->setTickCount(6);
+  FAxisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   FAxisY = new QValueAxis(FChart);
   FAxisY->setGridLineVisible(false);
   FAxisY->setLabelFormat(QStringLiteral("%.0f"));
@@ -206,8 +202,8 @@ void TvGlucoseChart::TargetGlucoseDrawToChart() {
 
 void TvGlucoseChart::BandAssign() {
   TvmGlucoseChart& vm = Getvm();
-  const qreal left = static_cast<qreal>(FAxisX->min().toMSecsSinceEpoch());
-  const qreal right = static_cast<qreal>(FAxisX->max().toMSecsSinceEpoch());
+  const qreal left = FAxisX->min();
+  const qreal right = FAxisX->max();
   FBandLow->replace(QList<QPointF>{{left, static_cast<qreal>(vm.GetHypo())},
                                    {right, static_cast<qreal>(vm.GetHypo())}});
   FBandHigh->replace(QList<QPointF>{{left, static_cast<qreal>(vm.GetHyper())},
@@ -221,15 +217,48 @@ void TvGlucoseChart::DateNavigatorPeriodAssign() {
   const TDateTime newest = navigator.FirstPageItem().Date;
   // A page whose readings share one instant still gets a time axis of some width: its day.
   const bool instant = oldest == newest;
-  FAxisX->setRange(QDateTime::fromMSecsSinceEpoch(
-                       static_cast<qint64>(Msecs(instant ? oldest.DateOf() : oldest))),
-                   QDateTime::fromMSecsSinceEpoch(
-                       static_cast<qint64>(Msecs(instant ? newest.EndOfDay() : newest))));
+  FAxisX->setRange(Msecs(instant ? oldest.DateOf() : oldest),
+                   Msecs(instant ? newest.EndOfDay() : newest));
+  TimeAxisLabelsAssign();
   vm.SetPeriod(TPeriod::Create(oldest, newest));
   FUi->LabelPeriod->setText(
       Format(QStringLiteral("%s ~ %s"), {vm.GetPeriodMinStr(), vm.GetPeriodMaxStr()}));
   PageSeriesAssign();
   BandAssign();
+}
+
+// A date label stands on its midnight, the labels a whole number of days apart and as close as
+// their widths allow: labels spread evenly over the page would stand under readings of another
+// day and leave dates out.
+void TvGlucoseChart::TimeAxisLabelsAssign() {
+  const auto timeOf = [](qreal AMsecs) {
+    return TDateTime::FromQDateTime(QDateTime::fromMSecsSinceEpoch(std::llround(AMsecs)));
+  };
+  const TDateTime oldest = timeOf(FAxisX->min());
+  const TDateTime newest = timeOf(FAxisX->max());
+  TDateTime first = oldest.DateOf();
+  if (first < oldest) first = first.AddDays(1);
+  const int days = static_cast<int>(std::floor(newest.Value() - first.Value())) + 1;
+  const qreal width =
+      QFontMetricsF(FAxisX->labelsFont()).horizontalAdvance(i18n().DateStr(newest)) + LabelGap;
+  const int room = std::max(1, static_cast<int>(FChart->plotArea().width() / width));
+  const int step = std::max(1, (days + room - 1) / room);
+
+  QStringList labels;
+  QList<qreal> ends;
+  for (TDateTime day = first; day <= newest; day = day.AddDays(step)) {
+    labels.append(i18n().DateStr(day));
+    ends.append(Msecs(day));
+  }
+  // Unchanged labels are left alone: new ones would lay the chart out, and call here, again.
+  const QStringList shown = FAxisX->categoriesLabels();
+  bool same = shown == labels;
+  for (qsizetype i = 0; same && i < ends.size(); ++i)
+    same = FAxisX->endValue(shown[i]) == ends[i];
+  if (same && FAxisX->startValue() == FAxisX->min()) return;
+  for (const QString& label : shown) FAxisX->remove(label);
+  FAxisX->setStartValue(FAxisX->min());
+  for (qsizetype i = 0; i < labels.size(); ++i) FAxisX->append(labels[i], ends[i]);
 }
 
 // The series hold the current page only, so a set of any size draws as fast as one page.

@@ -12,7 +12,7 @@ class TvGlucoseChart;
 }
 
 class QChart;
-class QDateTimeAxis;
+class QCategoryAxis;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
@@ -34,7 +34,8 @@ class TvGlucoseChart : public Tv<TvmGlucoseChart> {
   const std::vector<int>& PagePoints() const { return FPagePoints; }
   QScatterSeries& Points() const { return *FPoints; }
   QValueAxis& ValueAxis() const { return *FAxisY; }
-  QDateTimeAxis& TimeAxis() const { return *FAxisX; }
+  // Milliseconds since the epoch, labelled with dates.
+  QCategoryAxis& TimeAxis() const { return *FAxisX; }
   const TChartCallout& Callout() const { return *FCallout; }
   // The colour of a reading's point.
   QColor SeriesGetPointerStyle(int AIndex) const;
@@ -54,6 +55,7 @@ class TvGlucoseChart : public Tv<TvmGlucoseChart> {
   void PageSeriesAssign();
   void PointColorsAssign();
   void BandAssign();
+  void TimeAxisLabelsAssign();
   void XAxisMaxValueAssign();
   void SetCallout(int AIndex);
   void CalloutPlace();
@@ -62,7 +64,7 @@ class TvGlucoseChart : public Tv<TvmGlucoseChart> {
 
   std::unique_ptr<Ui::TvGlucoseChart> FUi;
   QChart* FChart = nullptr;
-  QDateTimeAxis* FAxisX = nullptr;
+  QCategoryAxis* FAxisX = nullptr;
   QValueAxis* FAxisY = nullptr;
   QLineSeries* FLine = nullptr;
   QScatterSeries* FPoints = nullptr;

@@ -46,6 +46,13 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AParent)
   FUi->PanelGroup->installEventFilter(this);
   FUi->ButtonGroupColumn->installEventFilter(this);
   connect(&grid, &QTreeView::clicked, this, [this] { GridClick(); });
+  // A group's header reads across the row: in the first column alone it was cut.
+  const auto spanGroups = [this] {
+    for (int group = 0; group < FModel.GroupCount(); ++group)
+      FUi->Grid->setFirstColumnSpanned(FModel.GroupRow(group), {}, true);
+  };
+  connect(&FModel, &QAbstractItemModel::modelReset, this, spanGroups);
+  connect(&FModel, &QAbstractItemModel::layoutChanged, this, spanGroups);
   Translator().OnTranslate = [this] { Translate(); };
   Init();
 

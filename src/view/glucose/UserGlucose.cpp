@@ -12,6 +12,9 @@ TvUserGlucose::TvUserGlucose(QWidget* AParent)
     : Tv(AParent), FUi(std::make_unique<Ui::TvUserGlucose>()) {
   FUi->setupUi(this);
   FUi->Panel1->setSizes({373, 800});
+  // The logbook keeps its width when the page is resized; the chart side takes the change.
+  FUi->Panel1->setStretchFactor(0, 0);
+  FUi->Panel1->setStretchFactor(1, 1);
   Init();
 
   TvmUserGlucose& vm = Getvm();

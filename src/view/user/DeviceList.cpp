@@ -1,6 +1,7 @@
 #include "view/user/DeviceList.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableWidgetItem>
@@ -59,6 +60,9 @@ TfrDeviceList::TfrDeviceList(QWidget* AParent)
   };
   Translator1.Start();
   ui->DeviceList->setColumnWidth(KeyColumn, 151);
+  // Rows of a text line each, not the style's taller default: the dialog's small list shows
+  // every meter of a user.
+  ui->DeviceList->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   ui->DeviceList->setItemDelegateForColumn(KeyColumn, new TNewMarkDelegate(*this));
   connect(ui->DeviceList, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* AItem) {
     if (FUpdating || !FEditMode || AItem->column() != ValueColumn) return;
