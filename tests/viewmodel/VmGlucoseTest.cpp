@@ -156,6 +156,7 @@ TEST_F(VmGlucoseTest, ChartAnnouncesOnlyANewPeriodAndStoresThePageLength) {
     EXPECT_EQ(Router().GetValue<TPeriod>().Max, TDateTime::Encode(2020, 6, 7));
   });
   const TPeriod week{TDateTime::Encode(2020, 6, 1), TDateTime::Encode(2020, 6, 7)};
+  ShowDevice({{"2020-06-07 08:00:00.000", 100, 0}});
   chart.SetPeriod(week);
   chart.SetPeriod(week);
   EXPECT_EQ(announced, 1);
