@@ -67,10 +67,14 @@ TDateTime TDateTime::Encode(int AYear, int AMonth, int ADay, int AHour, int AMin
   return result;
 }
 
+// Every comparison and sort of readings runs through here, so it stays free of library calls:
+// the casts truncate as std::trunc does, and the fraction's milliseconds, never negative, round
+// half up exactly as std::llround would (the difference to the truncated value is exact).
 std::int64_t TDateTime::ToMilliseconds() const {
-  const double whole = std::trunc(FValue);
-  const auto day = static_cast<std::int64_t>(whole);
-  const auto ms = static_cast<std::int64_t>(std::llround(std::fabs(FValue - whole) * MSecsPerDay));
+  const auto day = static_cast<std::int64_t>(FValue);
+  const double fraction = std::fabs(FValue - static_cast<double>(day)) * MSecsPerDay;
+  auto ms = static_cast<std::int64_t>(fraction);
+  if (fraction - static_cast<double>(ms) >= 0.5) ++ms;
   return day * MSecsPerDay + ms;
 }
 
