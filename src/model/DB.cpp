@@ -449,24 +449,34 @@ void TDB::OptionUpdate() {
   session.Commit();
 }
 
-void TDB::UserGlucoseSort(TObjectList<TGlucose>& AList) {
+std::vector<TDateTime> TDB::UserGlucoseSort(TObjectList<TGlucose>& AList) {
   struct TKey {
     bool Dated;
     std::int64_t Moment;
+    TDateTime Date;
   };
   std::vector<std::pair<TKey, std::unique_ptr<TGlucose>>> keyed;
   keyed.reserve(AList.size());
   for (auto& reading : AList) {
     TDateTime date;
     const bool dated = TryIsoStrToDateTime(reading->Date(), date);
-    keyed.emplace_back(TKey{dated, dated ? date.ToMilliseconds() : 0}, std::move(reading));
+    keyed.emplace_back(TKey{dated, dated ? date.ToMilliseconds() : 0, date}, std::move(reading));
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& A, const auto& B) {
+  const auto before = [](const auto& A, const auto& B) {
     if (A.first.Dated != B.first.Dated) return A.first.Dated;
     if (!A.first.Dated) return A.second->Date() < B.second->Date();
     return A.first.Moment < B.first.Moment;
-  });
-  for (std::size_t i = 0; i < keyed.size(); ++i) AList[i] = std::move(keyed[i].second);
+  };
+  // Readings are mostly stored in the order they were taken: such a list needs no sort.
+  if (!std::is_sorted(keyed.begin(), keyed.end(), before))
+    std::stable_sort(keyed.begin(), keyed.end(), before);
+  std::vector<TDateTime> dates;
+  dates.reserve(keyed.size());
+  for (std::size_t i = 0; i < keyed.size(); ++i) {
+    if (keyed[i].first.Dated) dates.push_back(keyed[i].first.Date);
+    AList[i] = std::move(keyed[i].second);
+  }
+  return dates;
 }
 
 void TDB::LogFileDelete() {

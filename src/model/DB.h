@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/Object.h"
 #include "model/DBRecords.h"
@@ -77,8 +78,9 @@ class TDB : public TObject {
   void OptionUpdate();
 
   // Sorts by the readings' parsed dates, oldest first; equal dates keep their order and dates
-  // that do not parse go last.
-  static void UserGlucoseSort(TObjectList<TGlucose>& AList);
+  // that do not parse go last. Gives the parsed dates in the new order, one for each reading
+  // whose date parses: a caller that wants them need not parse them again.
+  static std::vector<TDateTime> UserGlucoseSort(TObjectList<TGlucose>& AList);
   // Deletes the program's log files in the data folder; a file that cannot go is logged.
   void LogFileDelete();
 

@@ -48,9 +48,10 @@ TGlucoseDbAdater::TGlucoseDbAdater(int AUserID) {
   FUser = DB().Load<TUser>(AUserID, true);
   if (!FUser) return;
   TObjectList<TGlucose>& readings = FUser->Glucoses();
-  TDB::UserGlucoseSort(readings);
-  FTimes.reserve(readings.size());
-  for (const auto& reading : readings) FTimes.push_back(reading->GetDateTime());
+  FTimes = TDB::UserGlucoseSort(readings);
+  // The readings whose date does not parse stand last and read as the reading reads itself.
+  for (std::size_t i = FTimes.size(); i < readings.size(); ++i)
+    FTimes.push_back(readings[i]->GetDateTime());
 }
 
 void TGlucoseDbAdater::UserDestroy() {

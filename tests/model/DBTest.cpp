@@ -362,11 +362,16 @@ TEST_F(DBTest, UserGlucoseSortReadsTheDatesWhateverTheirTimeSeparator) {
     list.push_back(std::make_unique<TGlucose>());
     list.back()->SetDate(date);
   }
-  TDB::UserGlucoseSort(list);
+  const std::vector<TDateTime> dates = TDB::UserGlucoseSort(list);
   QStringList order;
   for (const auto& g : list) order << g->Date();
   EXPECT_EQ(order, QStringList({"2020-01-01 23.59.00.000", "2020-01-02 09:30:00.000",
                                 "2020-01-02 09.30.00.000", "2020-01-02 10.00.00.000", "garbage"}));
+  // The dates it sorted by, for the readings that have one.
+  EXPECT_EQ(dates, std::vector<TDateTime>({TDateTime::Encode(2020, 1, 1, 23, 59),
+                                           TDateTime::Encode(2020, 1, 2, 9, 30),
+                                           TDateTime::Encode(2020, 1, 2, 9, 30),
+                                           TDateTime::Encode(2020, 1, 2, 10)}));
 }
 
 TEST_F(DBTest, LogFileDeleteTakesOnlyTheProgramsOwnLogs) {
