@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 #include "ModelTestSupport.h"
+#include "foundation/TextDate.h"
 #include "model/DBUtils.h"
 #include "model/Mapping.h"
 #include "model/Schema.h"
@@ -372,6 +374,30 @@ TEST_F(DBTest, UserGlucoseSortReadsTheDatesWhateverTheirTimeSeparator) {
                                            TDateTime::Encode(2020, 1, 2, 9, 30),
                                            TDateTime::Encode(2020, 1, 2, 9, 30),
                                            TDateTime::Encode(2020, 1, 2, 10)}));
+}
+
+// Several downloads, each in time order, overlapping each other and sharing moments: the
+// readings come out in time order, and readings of one moment in the order they were stored.
+TEST_F(DBTest, UserGlucoseSortMergesDownloadsInStoredOrderForEqualMoments) {
+  TObjectList<TGlucose> list;
+  int value = 0;
+  for (const int start : {40, 0, 13, 13, 90, 5}) {
+    for (int hour = start; hour < start + 30; hour += 3) {
+      list.push_back(std::make_unique<TGlucose>());
+      list.back()->SetDate(DateTimeToIsoStr(TDateTime::Encode(2021, 3, 1).AddDays(hour / 24.0)));
+      list.back()->SetValue(++value);
+    }
+  }
+  std::vector<std::pair<TDateTime, int>> expected;
+  for (const auto& g : list) expected.emplace_back(g->GetDateTime(), g->Value());
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const auto& A, const auto& B) { return A.first < B.first; });
+  const std::vector<TDateTime> dates = TDB::UserGlucoseSort(list);
+  std::vector<std::pair<TDateTime, int>> order;
+  for (const auto& g : list) order.emplace_back(g->GetDateTime(), g->Value());
+  EXPECT_EQ(order, expected);
+  ASSERT_EQ(dates.size(), list.size());
+  for (std::size_t i = 0; i < dates.size(); ++i) EXPECT_EQ(dates[i], expected[i].first);
 }
 
 TEST_F(DBTest, LogFileDeleteTakesOnlyTheProgramsOwnLogs) {
