@@ -194,13 +194,34 @@ void TDB::DefaultOption() {
   FOption->SetExportJpegQuality(90);
 }
 
+namespace {
+
+std::unique_ptr<TUser> UserWithDevices(TSession& ASession, int AID) {
+  std::unique_ptr<TUser> user = ASession.Load<TUser>(AID, false);
+  if (!user) return user;
+  for (auto& device : ASession.LoadList<TDevice>(false, QStringLiteral("UserID"), AID)) {
+    device->SetOwner(user.get());
+    user->Devices().push_back(std::move(device));
+  }
+  return user;
+}
+
+}  // namespace
+
 std::unique_ptr<TUser> TDB::LoadUserWithoutReadings(int AID) {
+  return Read([&](TSession& S) { return UserWithDevices(S, AID); });
+}
+
+std::unique_ptr<TUser> TDB::LoadUserForReadingSource(int AID) {
   return Read([&](TSession& S) {
-    std::unique_ptr<TUser> user = S.Load<TUser>(AID, false);
+    std::unique_ptr<TUser> user = UserWithDevices(S, AID);
     if (!user) return user;
-    for (auto& device : S.LoadList<TDevice>(false, QStringLiteral("UserID"), AID)) {
-      device->SetOwner(user.get());
-      user->Devices().push_back(std::move(device));
+    // The columns that no reading source shows cost as much to read as the ones it shows.
+    for (auto& reading : S.LoadPartialList<TGlucose>(
+             {QStringLiteral("Date"), QStringLiteral("Value"), QStringLiteral("Event")},
+             QStringLiteral("UserID"), AID)) {
+      reading->SetOwner(user.get());
+      user->Glucoses().push_back(std::move(reading));
     }
     return user;
   });

@@ -42,6 +42,9 @@ class TDB : public TObject {
   // The user row with its devices but not its readings, nullptr when absent: what a page needs
   // that shows the user's name, limits or meters, without reading thousands of rows.
   std::unique_ptr<TUser> LoadUserWithoutReadings(int AID);
+  // The user row with its devices and readings, nullptr when absent; of each reading only its
+  // date, value and event are read, and it belongs to the user: what a reading source shows.
+  std::unique_ptr<TUser> LoadUserForReadingSource(int AID);
   // Every row whose UserID is the key.
   template <typename T>
   TObjectList<T> LoadByUserID(int AUserID) {

@@ -45,7 +45,7 @@ QString TGlucosePacketAdater::GetDate(int AIndex) const {
 }
 
 TGlucoseDbAdater::TGlucoseDbAdater(int AUserID) {
-  FUser = DB().Load<TUser>(AUserID, true);
+  FUser = DB().LoadUserForReadingSource(AUserID);
   if (!FUser) return;
   TObjectList<TGlucose>& readings = FUser->Glucoses();
   FTimes = TDB::UserGlucoseSort(readings);

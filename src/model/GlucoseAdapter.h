@@ -53,8 +53,8 @@ class TGlucosePacketAdater : public IGlucoseAdater {
 // The readings stored for one user, loaded with the user when the source is made.
 class TGlucoseDbAdater : public IGlucoseAdater {
  public:
-  // Loads the user with its readings from the database service; a user id without a row gives
-  // an empty source.
+  // Loads the user with its readings from the database service, of each reading what a source
+  // shows (date, value, event); a user id without a row gives an empty source.
   explicit TGlucoseDbAdater(int AUserID);
   ~TGlucoseDbAdater() override { UserDestroy(); }
 

@@ -251,6 +251,17 @@ TEST_F(DBTest, UsersDevicesAndReadingsGoInAndComeBack) {
   EXPECT_EQ(db.LoadList<TUser>(false)[0]->Glucoses().size(), 2u);
   EXPECT_EQ(db.LoadList<TDevice>(false).size(), 1u);
 
+  // What a reading source loads: the devices, and of the readings what it shows.
+  const auto shown = db.LoadUserForReadingSource(user.ID());
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(shown->Devices().size(), 1u);
+  ASSERT_EQ(shown->Glucoses().size(), 2u);
+  EXPECT_EQ(shown->Glucoses()[1]->Date(), "2020-01-01 12:00:00.000");
+  EXPECT_EQ(shown->Glucoses()[1]->Value(), 150);
+  EXPECT_EQ(shown->Glucoses()[1]->Event(), 32);
+  EXPECT_EQ(shown->Glucoses()[1]->UserID(), user.ID());
+  EXPECT_EQ(db.LoadUserForReadingSource(999), nullptr);
+
   loaded->SetEmail("ada@example.org");
   db.Update(*loaded);
   EXPECT_EQ(db.Load<TUser>(user.ID(), false)->Email(), "ada@example.org");
@@ -370,10 +381,9 @@ TEST_F(DBTest, UserGlucoseSortReadsTheDatesWhateverTheirTimeSeparator) {
   EXPECT_EQ(order, QStringList({"2020-01-01 23.59.00.000", "2020-01-02 09:30:00.000",
                                 "2020-01-02 09.30.00.000", "2020-01-02 10.00.00.000", "garbage"}));
   // The dates it sorted by, for the readings that have one.
-  EXPECT_EQ(dates, std::vector<TDateTime>({TDateTime::Encode(2020, 1, 1, 23, 59),
-                                           TDateTime::Encode(2020, 1, 2, 9, 30),
-                                           TDateTime::Encode(2020, 1, 2, 9, 30),
-                                           TDateTime::Encode(2020, 1, 2, 10)}));
+  EXPECT_EQ(dates, std::vector<TDateTime>(
+                       {TDateTime::Encode(2020, 1, 1, 23, 59), TDateTime::Encode(2020, 1, 2, 9, 30),
+                        TDateTime::Encode(2020, 1, 2, 9, 30), TDateTime::Encode(2020, 1, 2, 10)}));
 }
 
 // Several downloads, each in time order, overlapping each other and sharing moments: the
