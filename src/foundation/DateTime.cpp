@@ -24,6 +24,25 @@ std::function<TDateTime()>& Clock() {
   return clock;
 }
 
+// Days since 1970-01-01 in the proleptic Gregorian calendar, as QDate counts them: computed,
+// because every stored reading's date is encoded through here when a user's readings load.
+constexpr std::int64_t DaysFromCivil(int AYear, int AMonth, int ADay) {
+  const int year = AYear - (AMonth <= 2 ? 1 : 0);
+  const int era = (year >= 0 ? year : year - 399) / 400;
+  const int yearOfEra = year - era * 400;
+  const int dayOfYear = (153 * (AMonth > 2 ? AMonth - 3 : AMonth + 9) + 2) / 5 + ADay - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097LL + dayOfEra - 719468;
+}
+
+constexpr int DaysInMonth(int AYear, int AMonth) {
+  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (AYear % 4 == 0 && AYear % 100 != 0) || AYear % 400 == 0;
+  return AMonth == 2 && leap ? 29 : days[AMonth - 1];
+}
+
+constexpr std::int64_t EpochDay = DaysFromCivil(1899, 12, 30);
+
 std::int64_t FloorDiv(std::int64_t A, std::int64_t B) {
   std::int64_t q = A / B;
   if ((A % B != 0) && ((A < 0) != (B < 0))) --q;
@@ -47,13 +66,13 @@ void TDateTime::SetClock(std::function<TDateTime()> AClock) {
 
 bool TDateTime::TryEncode(int AYear, int AMonth, int ADay, int AHour, int AMin, int ASec, int AMSec,
                           TDateTime& AResult) {
-  if (AYear < 1 || AYear > 9999) return false;
-  const QDate date(AYear, AMonth, ADay);
-  if (!date.isValid()) return false;
+  if (AYear < 1 || AYear > 9999 || AMonth < 1 || AMonth > 12 || ADay < 1 ||
+      ADay > DaysInMonth(AYear, AMonth))
+    return false;
   if (AHour < 0 || AHour > 23 || AMin < 0 || AMin > 59 || ASec < 0 || ASec > 59 || AMSec < 0 ||
       AMSec > 999)
     return false;
-  const std::int64_t day = Epoch().daysTo(date);
+  const std::int64_t day = DaysFromCivil(AYear, AMonth, ADay) - EpochDay;
   const std::int64_t msOfDay = ((AHour * 60LL + AMin) * 60LL + ASec) * 1000LL + AMSec;
   AResult = FromMilliseconds(day * MSecsPerDay + msOfDay);
   return true;
@@ -67,10 +86,14 @@ TDateTime TDateTime::Encode(int AYear, int AMonth, int ADay, int AHour, int AMin
   return result;
 }
 
+// Every comparison and sort of readings runs through here, so it stays free of library calls:
+// the casts truncate as std::trunc does, and the fraction's milliseconds, never negative, round
+// half up exactly as std::llround would (the difference to the truncated value is exact).
 std::int64_t TDateTime::ToMilliseconds() const {
-  const double whole = std::trunc(FValue);
-  const auto day = static_cast<std::int64_t>(whole);
-  const auto ms = static_cast<std::int64_t>(std::llround(std::fabs(FValue - whole) * MSecsPerDay));
+  const auto day = static_cast<std::int64_t>(FValue);
+  const double fraction = std::fabs(FValue - static_cast<double>(day)) * MSecsPerDay;
+  auto ms = static_cast<std::int64_t>(fraction);
+  if (fraction - static_cast<double>(ms) >= 0.5) ++ms;
   return day * MSecsPerDay + ms;
 }
 

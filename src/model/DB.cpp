@@ -194,13 +194,34 @@ void TDB::DefaultOption() {
   FOption->SetExportJpegQuality(90);
 }
 
+namespace {
+
+std::unique_ptr<TUser> UserWithDevices(TSession& ASession, int AID) {
+  std::unique_ptr<TUser> user = ASession.Load<TUser>(AID, false);
+  if (!user) return user;
+  for (auto& device : ASession.LoadList<TDevice>(false, QStringLiteral("UserID"), AID)) {
+    device->SetOwner(user.get());
+    user->Devices().push_back(std::move(device));
+  }
+  return user;
+}
+
+}  // namespace
+
 std::unique_ptr<TUser> TDB::LoadUserWithoutReadings(int AID) {
+  return Read([&](TSession& S) { return UserWithDevices(S, AID); });
+}
+
+std::unique_ptr<TUser> TDB::LoadUserForReadingSource(int AID) {
   return Read([&](TSession& S) {
-    std::unique_ptr<TUser> user = S.Load<TUser>(AID, false);
+    std::unique_ptr<TUser> user = UserWithDevices(S, AID);
     if (!user) return user;
-    for (auto& device : S.LoadList<TDevice>(false, QStringLiteral("UserID"), AID)) {
-      device->SetOwner(user.get());
-      user->Devices().push_back(std::move(device));
+    // The columns that no reading source shows cost as much to read as the ones it shows.
+    for (auto& reading : S.LoadPartialList<TGlucose>(
+             {QStringLiteral("Date"), QStringLiteral("Value"), QStringLiteral("Event")},
+             QStringLiteral("UserID"), AID)) {
+      reading->SetOwner(user.get());
+      user->Glucoses().push_back(std::move(reading));
     }
     return user;
   });
@@ -449,24 +470,56 @@ void TDB::OptionUpdate() {
   session.Commit();
 }
 
-void TDB::UserGlucoseSort(TObjectList<TGlucose>& AList) {
+std::vector<TDateTime> TDB::UserGlucoseSort(TObjectList<TGlucose>& AList) {
+  // The sort moves small keys, not the readings: a user may hold tens of thousands of them.
   struct TKey {
-    bool Dated;
     std::int64_t Moment;
+    std::size_t Index;  // equal moments keep their order
   };
-  std::vector<std::pair<TKey, std::unique_ptr<TGlucose>>> keyed;
-  keyed.reserve(AList.size());
-  for (auto& reading : AList) {
-    TDateTime date;
-    const bool dated = TryIsoStrToDateTime(reading->Date(), date);
-    keyed.emplace_back(TKey{dated, dated ? date.ToMilliseconds() : 0}, std::move(reading));
+  std::vector<TDateTime> parsed(AList.size());
+  std::vector<TKey> dated;
+  std::vector<std::size_t> undated;
+  dated.reserve(AList.size());
+  for (std::size_t i = 0; i < AList.size(); ++i) {
+    if (TryIsoStrToDateTime(AList[i]->Date(), parsed[i]))
+      dated.push_back(TKey{parsed[i].ToMilliseconds(), i});
+    else
+      undated.push_back(i);
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& A, const auto& B) {
-    if (A.first.Dated != B.first.Dated) return A.first.Dated;
-    if (!A.first.Dated) return A.second->Date() < B.second->Date();
-    return A.first.Moment < B.first.Moment;
+  const auto earlier = [](const TKey& A, const TKey& B) {
+    return A.Moment != B.Moment ? A.Moment < B.Moment : A.Index < B.Index;
+  };
+  // Readings are stored download by download, each in the order taken: merging these runs costs
+  // little where a sort from scratch would not, and one run needs nothing.
+  std::vector<std::size_t> runs{0};
+  for (std::size_t i = 1; i < dated.size(); ++i)
+    if (earlier(dated[i], dated[i - 1])) runs.push_back(i);
+  runs.push_back(dated.size());
+  while (runs.size() > 2) {
+    std::vector<std::size_t> merged{0};
+    for (std::size_t r = 0; r + 2 < runs.size(); r += 2) {
+      std::inplace_merge(dated.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                         dated.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                         dated.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]), earlier);
+      merged.push_back(runs[r + 2]);
+    }
+    if (runs.size() % 2 == 0) merged.push_back(runs.back());
+    runs = std::move(merged);
+  }
+  std::stable_sort(undated.begin(), undated.end(), [&AList](std::size_t A, std::size_t B) {
+    return AList[A]->Date() < AList[B]->Date();
   });
-  for (std::size_t i = 0; i < keyed.size(); ++i) AList[i] = std::move(keyed[i].second);
+  TObjectList<TGlucose> sorted;
+  sorted.reserve(AList.size());
+  std::vector<TDateTime> dates;
+  dates.reserve(dated.size());
+  for (const TKey& key : dated) {
+    sorted.push_back(std::move(AList[key.Index]));
+    dates.push_back(parsed[key.Index]);
+  }
+  for (const std::size_t i : undated) sorted.push_back(std::move(AList[i]));
+  AList = std::move(sorted);
+  return dates;
 }
 
 void TDB::LogFileDelete() {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/Object.h"
 #include "model/DBRecords.h"
@@ -41,6 +42,9 @@ class TDB : public TObject {
   // The user row with its devices but not its readings, nullptr when absent: what a page needs
   // that shows the user's name, limits or meters, without reading thousands of rows.
   std::unique_ptr<TUser> LoadUserWithoutReadings(int AID);
+  // The user row with its devices and readings, nullptr when absent; of each reading only its
+  // date, value and event are read, and it belongs to the user: what a reading source shows.
+  std::unique_ptr<TUser> LoadUserForReadingSource(int AID);
   // Every row whose UserID is the key.
   template <typename T>
   TObjectList<T> LoadByUserID(int AUserID) {
@@ -77,8 +81,9 @@ class TDB : public TObject {
   void OptionUpdate();
 
   // Sorts by the readings' parsed dates, oldest first; equal dates keep their order and dates
-  // that do not parse go last.
-  static void UserGlucoseSort(TObjectList<TGlucose>& AList);
+  // that do not parse go last. Gives the parsed dates in the new order, one for each reading
+  // whose date parses: a caller that wants them need not parse them again.
+  static std::vector<TDateTime> UserGlucoseSort(TObjectList<TGlucose>& AList);
   // Deletes the program's log files in the data folder; a file that cannot go is logged.
   void LogFileDelete();
 

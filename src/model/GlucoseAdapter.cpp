@@ -45,25 +45,30 @@ QString TGlucosePacketAdater::GetDate(int AIndex) const {
 }
 
 TGlucoseDbAdater::TGlucoseDbAdater(int AUserID) {
-  FUser = DB().Load<TUser>(AUserID, true);
+  FUser = DB().LoadUserForReadingSource(AUserID);
   if (!FUser) return;
-  TObjectList<TGlucose>& readings = FUser->Glucoses();
-  TDB::UserGlucoseSort(readings);
-  FTimes.reserve(readings.size());
-  for (const auto& reading : readings) FTimes.push_back(reading->GetDateTime());
+  const std::vector<TDateTime> times = TDB::UserGlucoseSort(FUser->Glucoses());
+  const TObjectList<TGlucose>& readings = FUser->Glucoses();
+  FShown.reserve(readings.size());
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    const TGlucose& reading = *readings[i];
+    // The readings whose date does not parse stand last and read as the reading reads itself.
+    const TDateTime time = i < times.size() ? times[i] : reading.GetDateTime();
+    FShown.push_back(TShownReading{time, reading.Value(), reading.Event()});
+  }
 }
 
 void TGlucoseDbAdater::UserDestroy() {
-  FTimes.clear();
+  FShown.clear();
   FUser.reset();
 }
 
-const TGlucose& TGlucoseDbAdater::Reading(int AIndex) const {
+const TGlucoseDbAdater::TShownReading& TGlucoseDbAdater::Shown(int AIndex) const {
   if (AIndex < 0 || AIndex >= GetCount()) OutOfRange(AIndex);
-  return *FUser->Glucoses()[static_cast<std::size_t>(AIndex)];
+  return FShown[static_cast<std::size_t>(AIndex)];
 }
 
-TDateTime TGlucoseDbAdater::GetDateTime(int AIndex) const {
+QString TGlucoseDbAdater::GetDate(int AIndex) const {
   if (AIndex < 0 || AIndex >= GetCount()) OutOfRange(AIndex);
-  return FTimes[static_cast<std::size_t>(AIndex)];
+  return FUser->Glucoses()[static_cast<std::size_t>(AIndex)]->Date();
 }

@@ -53,24 +53,31 @@ class TGlucosePacketAdater : public IGlucoseAdater {
 // The readings stored for one user, loaded with the user when the source is made.
 class TGlucoseDbAdater : public IGlucoseAdater {
  public:
-  // Loads the user with its readings from the database service; a user id without a row gives
-  // an empty source.
+  // Loads the user with its readings from the database service, of each reading what a source
+  // shows (date, value, event); a user id without a row gives an empty source.
   explicit TGlucoseDbAdater(int AUserID);
   ~TGlucoseDbAdater() override { UserDestroy(); }
 
-  int GetCount() const override { return static_cast<int>(FTimes.size()); }
-  int GetValue(int AIndex) const override { return Reading(AIndex).Value(); }
-  int GetEvent(int AIndex) const override { return Reading(AIndex).Event(); }
-  TDateTime GetDateTime(int AIndex) const override;
-  QString GetDate(int AIndex) const override { return Reading(AIndex).Date(); }
+  int GetCount() const override { return static_cast<int>(FShown.size()); }
+  int GetValue(int AIndex) const override { return Shown(AIndex).Value; }
+  int GetEvent(int AIndex) const override { return Shown(AIndex).Event; }
+  TDateTime GetDateTime(int AIndex) const override { return Shown(AIndex).Time; }
+  QString GetDate(int AIndex) const override;
   TGlucoseSourceKind Kind() const override { return TGlucoseSourceKind::gskStored; }
 
   const TUser* User() const { return FUser.get(); }
   void UserDestroy();
 
  private:
-  const TGlucose& Reading(int AIndex) const;
+  // What every view reads of every reading, side by side: the views run through all of them
+  // on each new set, and the readings themselves lie scattered over the heap.
+  struct TShownReading {
+    TDateTime Time;
+    int Value;
+    int Event;
+  };
+  const TShownReading& Shown(int AIndex) const;
 
   std::unique_ptr<TUser> FUser;
-  std::vector<TDateTime> FTimes;
+  std::vector<TShownReading> FShown;
 };

@@ -88,9 +88,15 @@ void TLogAnalysis::Add(int AValue, int AEvent, TDateTime ADate) {
   }
   FMin = std::min(FMin, AValue);
   Max = std::max(Max, AValue);
-  // An unset bound reads as the current time, as GetStartOfDay and GetEndOfDay say.
-  if ((FStartOfDay == Largest() ? FClearedAt : FStartOfDay) > ADate) FStartOfDay = ADate;
-  if (ADate > (FEndOfDay == Smallest() ? FClearedAt : FEndOfDay)) FEndOfDay = ADate;
+  // An unset bound reads as the current time, as GetStartOfDay and GetEndOfDay say. Compared as
+  // milliseconds, each taken once: a set holds tens of thousands of readings.
+  static const std::int64_t unsetStart = Largest().ToMilliseconds();
+  static const std::int64_t unsetEnd = Smallest().ToMilliseconds();
+  const std::int64_t moment = ADate.ToMilliseconds();
+  const std::int64_t start = FStartOfDay.ToMilliseconds();
+  if ((start == unsetStart ? FClearedAt.ToMilliseconds() : start) > moment) FStartOfDay = ADate;
+  const std::int64_t end = FEndOfDay.ToMilliseconds();
+  if (moment > (end == unsetEnd ? FClearedAt.ToMilliseconds() : end)) FEndOfDay = ADate;
   TDayInfos& day = DayOf(ADate);
   day.Add(AValue);
   FTotalSdtDev.push_back(static_cast<float>(AValue));

@@ -217,10 +217,18 @@ TSqliteStatement& TSession::Cached(const QString& ASql) {
 
 namespace {
 
-QString ColumnList(const TClassMap& AMap) {
+QString ColumnList(const TClassMap& AMap, const std::vector<const TFieldMap*>& AFields) {
   QStringList columns{QuoteIdentifier(AMap.Id.Column)};
-  for (const TFieldMap& field : AMap.Fields) columns << QuoteIdentifier(field.Column);
+  for (const TFieldMap* field : AFields) columns << QuoteIdentifier(field->Column);
   return columns.join(QLatin1Char(','));
+}
+
+const TFieldMap& RequireField(const TClassMap& AMap, const QString& AAttribute) {
+  const TFieldMap* field = AMap.Field(AAttribute);
+  if (!field)
+    throw EMappingError(
+        QStringLiteral("%1 maps no attribute \"%2\"").arg(AMap.Info->Name, AAttribute));
+  return *field;
 }
 
 // Reads one stored value into its attribute; a value that is not a whole number raises.
@@ -268,9 +276,11 @@ void BindValue(TSqliteStatement& AStatement, int AIndex, const TAttrInfo& AAttr,
 
 TObjectList<TDBModel> TSession::Query(const TClassMap& AMap, const QString& AWhere,
                                       const std::function<void(TSqliteStatement&)>& ABind,
-                                      bool ALoadRelations) {
+                                      bool ALoadRelations, std::vector<const TFieldMap*> AFields) {
+  if (AFields.empty())
+    for (const TFieldMap& field : AMap.Fields) AFields.push_back(&field);
   const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                          .arg(ColumnList(AMap), QuoteIdentifier(AMap.Table), AWhere,
+                          .arg(ColumnList(AMap, AFields), QuoteIdentifier(AMap.Table), AWhere,
                                QuoteIdentifier(AMap.Id.Column));
   TSqliteStatement& statement = Cached(sql);
   ABind(statement);
@@ -279,8 +289,8 @@ TObjectList<TDBModel> TSession::Query(const TClassMap& AMap, const QString& AWhe
     while (statement.Step()) {
       auto object = AMap.Info->Create();
       ReadValue(statement, 0, AMap.Id, AMap, *object, *FDatabase);
-      for (std::size_t i = 0; i < AMap.Fields.size(); ++i)
-        ReadValue(statement, static_cast<int>(i) + 1, AMap.Fields[i], AMap, *object, *FDatabase);
+      for (std::size_t i = 0; i < AFields.size(); ++i)
+        ReadValue(statement, static_cast<int>(i) + 1, *AFields[i], AMap, *object, *FDatabase);
       object->SetObjStatus(TdormObjectStatus::osClean);
       result.push_back(std::move(object));
     }
@@ -320,11 +330,9 @@ TObjectList<TDBModel> TSession::LoadList(const TClassInfo& AInfo, bool ALoadRela
   if (AAttribute.isEmpty())
     return Query(
         map, QString(), [](TSqliteStatement&) {}, ALoadRelations);
-  const TFieldMap* field = map.Field(AAttribute);
-  if (!field)
-    throw EMappingError(QStringLiteral("%1 maps no attribute \"%2\"").arg(AInfo.Name, AAttribute));
   return Query(
-      map, QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(field->Column)),
+      map,
+      QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(RequireField(map, AAttribute).Column)),
       [AValue](TSqliteStatement& S) { S.Bind(1, static_cast<std::int64_t>(AValue)); },
       ALoadRelations);
 }
@@ -332,12 +340,22 @@ TObjectList<TDBModel> TSession::LoadList(const TClassInfo& AInfo, bool ALoadRela
 TObjectList<TDBModel> TSession::LoadList(const TClassInfo& AInfo, bool ALoadRelations,
                                          const QString& AAttribute, const QString& AValue) {
   const TClassMap& map = FMapping->Of(AInfo);
-  const TFieldMap* field = map.Field(AAttribute);
-  if (!field)
-    throw EMappingError(QStringLiteral("%1 maps no attribute \"%2\"").arg(AInfo.Name, AAttribute));
   return Query(
-      map, QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(field->Column)),
+      map,
+      QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(RequireField(map, AAttribute).Column)),
       [&AValue](TSqliteStatement& S) { S.Bind(1, AValue); }, ALoadRelations);
+}
+
+TObjectList<TDBModel> TSession::LoadPartialList(const TClassInfo& AInfo, const QStringList& ARead,
+                                                const QString& AAttribute, int AValue) {
+  const TClassMap& map = FMapping->Of(AInfo);
+  std::vector<const TFieldMap*> fields;
+  for (const QString& name : ARead) fields.push_back(&RequireField(map, name));
+  return Query(
+      map,
+      QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(RequireField(map, AAttribute).Column)),
+      [AValue](TSqliteStatement& S) { S.Bind(1, static_cast<std::int64_t>(AValue)); }, false,
+      std::move(fields));
 }
 
 void TSession::Track(TDBModel& AObject) {

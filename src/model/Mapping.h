@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,6 +87,12 @@ class TSession {
   TObjectList<TDBModel> LoadList(const TClassInfo& AInfo, bool ALoadRelations,
                                  const QString& AAttribute, const QString& AValue);
 
+  // The rows whose attribute equals the value, in key order, with the key and only the attributes
+  // named in ARead (the others keep their defaults), without relations: for a caller that takes
+  // thousands of rows and uses few of their attributes.
+  TObjectList<TDBModel> LoadPartialList(const TClassInfo& AInfo, const QStringList& ARead,
+                                        const QString& AAttribute, int AValue);
+
   template <typename T>
   std::unique_ptr<T> Load(int AID, bool ALoadRelations) {
     return std::unique_ptr<T>(static_cast<T*>(Load(T::Info(), AID, ALoadRelations).release()));
@@ -94,6 +101,11 @@ class TSession {
   TObjectList<T> LoadList(bool ALoadRelations, const QString& AAttribute = {},
                           const V& AValue = {}) {
     return Cast<T>(LoadList(T::Info(), ALoadRelations, AAttribute, AValue));
+  }
+
+  template <typename T>
+  TObjectList<T> LoadPartialList(const QStringList& ARead, const QString& AAttribute, int AValue) {
+    return Cast<T>(LoadPartialList(T::Info(), ARead, AAttribute, AValue));
   }
 
   // Writes the record by its mark: dirty inserts (key is the null key) or updates, deleted
@@ -123,9 +135,10 @@ class TSession {
     return result;
   }
 
+  // Reads the key and AFields (all of the class's when empty) of every row found.
   TObjectList<TDBModel> Query(const TClassMap& AMap, const QString& AWhere,
                               const std::function<void(TSqliteStatement&)>& ABind,
-                              bool ALoadRelations);
+                              bool ALoadRelations, std::vector<const TFieldMap*> AFields = {});
   void LoadRelations(const TClassMap& AMap, TDBModel& AObject);
   void Insert(const TClassMap& AMap, TDBModel& AObject, const int* AKey);
   void Update(const TClassMap& AMap, TDBModel& AObject);

@@ -22,6 +22,8 @@ void TvmUserInfo::UserDestory() {
 
 void TvmUserInfo::UserLoad(int AUserID) {
   UserDestory();
-  FUser = DB().Load<TUser>(AUserID, false);
+  // The panel shows the user's facts, meters and last sync date: thousands of readings would
+  // only be read and dropped again on every assignment.
+  FUser = DB().LoadUserWithoutReadings(AUserID);
   OnUserAssignedExcute();
 }

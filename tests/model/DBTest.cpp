@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 #include "ModelTestSupport.h"
+#include "foundation/TextDate.h"
 #include "model/DBUtils.h"
 #include "model/Mapping.h"
 #include "model/Schema.h"
@@ -249,6 +251,17 @@ TEST_F(DBTest, UsersDevicesAndReadingsGoInAndComeBack) {
   EXPECT_EQ(db.LoadList<TUser>(false)[0]->Glucoses().size(), 2u);
   EXPECT_EQ(db.LoadList<TDevice>(false).size(), 1u);
 
+  // What a reading source loads: the devices, and of the readings what it shows.
+  const auto shown = db.LoadUserForReadingSource(user.ID());
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(shown->Devices().size(), 1u);
+  ASSERT_EQ(shown->Glucoses().size(), 2u);
+  EXPECT_EQ(shown->Glucoses()[1]->Date(), "2020-01-01 12:00:00.000");
+  EXPECT_EQ(shown->Glucoses()[1]->Value(), 150);
+  EXPECT_EQ(shown->Glucoses()[1]->Event(), 32);
+  EXPECT_EQ(shown->Glucoses()[1]->UserID(), user.ID());
+  EXPECT_EQ(db.LoadUserForReadingSource(999), nullptr);
+
   loaded->SetEmail("ada@example.org");
   db.Update(*loaded);
   EXPECT_EQ(db.Load<TUser>(user.ID(), false)->Email(), "ada@example.org");
@@ -362,11 +375,39 @@ TEST_F(DBTest, UserGlucoseSortReadsTheDatesWhateverTheirTimeSeparator) {
     list.push_back(std::make_unique<TGlucose>());
     list.back()->SetDate(date);
   }
-  TDB::UserGlucoseSort(list);
+  const std::vector<TDateTime> dates = TDB::UserGlucoseSort(list);
   QStringList order;
   for (const auto& g : list) order << g->Date();
   EXPECT_EQ(order, QStringList({"2020-01-01 23.59.00.000", "2020-01-02 09:30:00.000",
                                 "2020-01-02 09.30.00.000", "2020-01-02 10.00.00.000", "garbage"}));
+  // The dates it sorted by, for the readings that have one.
+  EXPECT_EQ(dates, std::vector<TDateTime>(
+                       {TDateTime::Encode(2020, 1, 1, 23, 59), TDateTime::Encode(2020, 1, 2, 9, 30),
+                        TDateTime::Encode(2020, 1, 2, 9, 30), TDateTime::Encode(2020, 1, 2, 10)}));
+}
+
+// Several downloads, each in time order, overlapping each other and sharing moments: the
+// readings come out in time order, and readings of one moment in the order they were stored.
+TEST_F(DBTest, UserGlucoseSortMergesDownloadsInStoredOrderForEqualMoments) {
+  TObjectList<TGlucose> list;
+  int value = 0;
+  for (const int start : {40, 0, 13, 13, 90, 5}) {
+    for (int hour = start; hour < start + 30; hour += 3) {
+      list.push_back(std::make_unique<TGlucose>());
+      list.back()->SetDate(DateTimeToIsoStr(TDateTime::Encode(2021, 3, 1).AddDays(hour / 24.0)));
+      list.back()->SetValue(++value);
+    }
+  }
+  std::vector<std::pair<TDateTime, int>> expected;
+  for (const auto& g : list) expected.emplace_back(g->GetDateTime(), g->Value());
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const auto& A, const auto& B) { return A.first < B.first; });
+  const std::vector<TDateTime> dates = TDB::UserGlucoseSort(list);
+  std::vector<std::pair<TDateTime, int>> order;
+  for (const auto& g : list) order.emplace_back(g->GetDateTime(), g->Value());
+  EXPECT_EQ(order, expected);
+  ASSERT_EQ(dates.size(), list.size());
+  for (std::size_t i = 0; i < dates.size(); ++i) EXPECT_EQ(dates[i], expected[i].first);
 }
 
 TEST_F(DBTest, LogFileDeleteTakesOnlyTheProgramsOwnLogs) {

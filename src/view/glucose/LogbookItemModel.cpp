@@ -87,24 +87,33 @@ void TLogbookItemModel::Rebuild() {
     });
   }
   if (FGroupColumn < 0) {
-    FGroups.push_back({-1, std::move(rows)});
+    FGroups.push_back({-1, 0, std::move(rows)});
   } else {
     // A day's text is a function of the day: days group by their number, other cells by text.
     std::unordered_map<double, int> byDay;
     std::unordered_map<QString, int> byText;
+    // The readings of a day mostly follow each other: the day just seen needs no look-up.
+    double lastDay = 0;
+    int lastGroup = -1;
     for (const int i : rows) {
       const int next = static_cast<int>(FGroups.size());
-      const int group = FGroupColumn == GridDate
-                            ? byDay.try_emplace(SortKey(i, GridDate), next).first->second
-                            : byText.try_emplace(CellText(i, FGroupColumn), next).first->second;
-      if (group == next) FGroups.push_back({i, {}});
+      int group;
+      if (FGroupColumn == GridDate) {
+        const double day = SortKey(i, GridDate);
+        group = lastGroup >= 0 && day == lastDay ? lastGroup
+                                                 : byDay.try_emplace(day, next).first->second;
+        lastDay = day;
+        lastGroup = group;
+      } else {
+        group = byText.try_emplace(CellText(i, FGroupColumn), next).first->second;
+      }
+      if (group == next) FGroups.push_back({i, SortKey(i, FGroupColumn), {}});
       FGroups[static_cast<std::size_t>(group)].Rows.push_back(i);
     }
     // Newest day first; other groups in the order of their cells.
     const bool descending = FGroupColumn == GridDate;
     std::stable_sort(FGroups.begin(), FGroups.end(), [&](const TGroup& A, const TGroup& B) {
-      const double a = SortKey(A.First, FGroupColumn), b = SortKey(B.First, FGroupColumn);
-      return descending ? b < a : a < b;
+      return descending ? B.Key < A.Key : A.Key < B.Key;
     });
   }
   for (std::size_t g = 0; g < FGroups.size(); ++g)

@@ -61,7 +61,8 @@ class TLogbookItemModel : public QAbstractItemModel {
 
  private:
   struct TGroup {
-    int First;  // the reading whose cell names the group
+    int First;   // the reading whose cell names the group
+    double Key;  // what the groups are ordered by: the sort key of First's cell
     std::vector<int> Rows;
     bool Collapsed = false;
     int Row = -1;  // of its header
