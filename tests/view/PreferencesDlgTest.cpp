@@ -12,6 +12,7 @@
 #include "foundation/RouterKeys.h"
 #include "model/GlucoseCommon.h"
 #include "model/I18nCommon.h"
+#include "device/DeviceTestSupport.h"
 #include "view/DialogsTestSupport.h"
 
 namespace {
@@ -72,7 +73,9 @@ TEST_F(PreferencesDlgTest, TypingChecksTheLimitsAtOnceThroughTheUnitsKeyFilter) 
   }
 }
 
+// The typed password leaves no trace in the log.
 TEST_F(PreferencesDlgTest, ThePasswordPairIsCheckedAsItIsTypedAndEnterShowsItsPage) {
+  const TLogCapture log;
   Store(guMgdL, icEnglish);
   TvPreferencesDlg dialog;
   Child<QCheckBox>(dialog, "CheckBoxPass").click();
@@ -94,6 +97,7 @@ TEST_F(PreferencesDlgTest, ThePasswordPairIsCheckedAsItIsTypedAndEnterShowsItsPa
   QTest::keyClick(&Child<QLineEdit>(dialog, "EditPwRe"), Qt::Key_Return);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(Stored("PasswordUse"), 1);
+  EXPECT_FALSE(log.Contains("secre"));
 }
 
 TEST_F(PreferencesDlgTest, AnExplicitUnitSwitchConvertsAndNothingElseMovesALimit) {
