@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Exceptions.h"
+#include "foundation/TextDate.h"
 #include "model/DB.h"
 
 namespace {
@@ -45,30 +46,27 @@ QString TGlucosePacketAdater::GetDate(int AIndex) const {
 }
 
 TGlucoseDbAdater::TGlucoseDbAdater(int AUserID) {
-  FUser = DB().LoadUserForReadingSource(AUserID);
-  if (!FUser) return;
-  const std::vector<TDateTime> times = TDB::UserGlucoseSort(FUser->Glucoses());
-  const TObjectList<TGlucose>& readings = FUser->Glucoses();
-  FShown.reserve(readings.size());
-  for (std::size_t i = 0; i < readings.size(); ++i) {
-    const TGlucose& reading = *readings[i];
-    // The readings whose date does not parse stand last and read as the reading reads itself.
-    const TDateTime time = i < times.size() ? times[i] : reading.GetDateTime();
-    FShown.push_back(TShownReading{time, reading.Value(), reading.Event()});
+  struct TStored {
+    int Value;
+    int Event;
+  };
+  std::vector<QString> dates;
+  std::vector<TStored> stored;
+  DB().ReadUserReadings(AUserID, [&](const QString& ADate, int AValue, int AEvent) {
+    dates.push_back(ADate);
+    stored.push_back(TStored{AValue, AEvent});
+  });
+  const TDB::TGlucoseOrder order = TDB::UserGlucoseSort(dates);
+  FShown.reserve(order.Order.size());
+  for (std::size_t i = 0; i < order.Order.size(); ++i) {
+    const std::size_t at = order.Order[i];
+    // The readings whose date does not parse stand last and read as a reading reads its own date.
+    const TDateTime time = i < order.Dates.size() ? order.Dates[i] : IsoStrToDateTime(dates[at]);
+    FShown.push_back(TShownReading{time, stored[at].Value, stored[at].Event, dates[at]});
   }
-}
-
-void TGlucoseDbAdater::UserDestroy() {
-  FShown.clear();
-  FUser.reset();
 }
 
 const TGlucoseDbAdater::TShownReading& TGlucoseDbAdater::Shown(int AIndex) const {
   if (AIndex < 0 || AIndex >= GetCount()) OutOfRange(AIndex);
   return FShown[static_cast<std::size_t>(AIndex)];
-}
-
-QString TGlucoseDbAdater::GetDate(int AIndex) const {
-  if (AIndex < 0 || AIndex >= GetCount()) OutOfRange(AIndex);
-  return FUser->Glucoses()[static_cast<std::size_t>(AIndex)]->Date();
 }
