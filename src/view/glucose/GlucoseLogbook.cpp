@@ -57,14 +57,8 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AParent)
   Init();
 
   TvmGlucoseLogbook& vm = Getvm();
-  vm.OnValueAssigned = [this] {
-    Load(true);
-    GridStyleFilterAssign();
-  };
-  vm.OnGlucoseUnitChanged = [this] {
-    Load(false);
-    GridStyleFilterAssign();
-  };
+  vm.OnValueAssigned = [this] { Load(true); };
+  vm.OnGlucoseUnitChanged = [this] { Load(false); };
   vm.OnUserUpdated = [this] {
     try {
       GridStyleFilterAssign();
@@ -100,6 +94,9 @@ void TvGlucoseLogbook::Translate() {
 void TvGlucoseLogbook::Load(bool AReload) {
   const QModelIndex current = FUi->Grid->currentIndex();
   const int selected = FModel.ReadingOf(current);
+  // The patterns follow the limits and the unit: taken with the rows, they cost no second pass
+  // over tens of thousands of them.
+  FModel.PatternsAssign(Getvm().GetHypoRegExp(), Getvm().GetHyperRegExp());
   if (AReload)
     FModel.Load();
   else
