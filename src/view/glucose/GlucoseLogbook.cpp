@@ -48,6 +48,9 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AParent)
   connect(&grid, &QTreeView::clicked, this, [this] { GridClick(); });
   // A group's header reads across the row: in the first column alone it was cut.
   const auto spanGroups = [this] {
+    // The rows are laid out before the first span: laid out with one, each of the tens of
+    // thousands of rows would be asked whether it spans.
+    if (FModel.GroupCount() > 0) FUi->Grid->doItemsLayout();
     for (int group = 0; group < FModel.GroupCount(); ++group)
       FUi->Grid->setFirstColumnSpanned(FModel.GroupRow(group), {}, true);
   };
