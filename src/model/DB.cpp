@@ -213,17 +213,19 @@ std::unique_ptr<TUser> TDB::LoadUserWithoutReadings(int AID) {
 }
 
 bool TDB::ReadUserReadings(
-    int AUserID, const std::function<void(const QString& ADate, int AValue, int AEvent)>& AReading) {
+    int AUserID, const std::function<void(QStringView ADate, int AValue, int AEvent)>& AReading) {
   return Read([&](TSession& S) {
     if (!S.Load<TUser>(AUserID, false)) return false;
-    // A user holds tens of thousands of readings: no record is made of each, and the columns
-    // that no reading source shows are not read.
+    // A user holds tens of thousands of readings: no record is made of each, no text of its
+    // own, and the columns that no reading source shows are not read.
+    QString date;
     S.ReadPartialList(
         TGlucose::Info(),
         {QStringLiteral("Date"), QStringLiteral("Value"), QStringLiteral("Event")},
         QStringLiteral("UserID"), AUserID,
-        [&AReading](const TPartialRow& ARow) {
-          AReading(ARow.Text(1), ARow.Integer(2), ARow.Integer(3));
+        [&AReading, &date](const TPartialRow& ARow) {
+          ARow.TextInto(1, date);
+          AReading(date, ARow.Integer(2), ARow.Integer(3));
         });
     return true;
   });
@@ -472,7 +474,7 @@ void TDB::OptionUpdate() {
   session.Commit();
 }
 
-TDB::TGlucoseOrder TDB::UserGlucoseSort(const std::vector<QString>& ADates) {
+TDB::TGlucoseOrder TDB::UserGlucoseSort(const std::vector<QStringView>& ADates) {
   // The sort moves small keys, not the readings: a user may hold tens of thousands of them.
   struct TKey {
     std::int64_t Moment;

@@ -43,10 +43,11 @@ class TDB : public TObject {
   // The user row with its devices but not its readings, nullptr when absent: what a page needs
   // that shows the user's name, limits or meters, without reading thousands of rows.
   std::unique_ptr<TUser> LoadUserWithoutReadings(int AID);
-  // Hands each reading of the user, in key order, to AReading: its date text, value and event,
-  // what a reading source shows. False, and nothing handed over, when the user has no row.
+  // Hands each reading of the user, in key order, to AReading: its date text (valid during the
+  // call), value and event, what a reading source shows. False, and nothing handed over, when the
+  // user has no row.
   bool ReadUserReadings(
-      int AUserID, const std::function<void(const QString& ADate, int AValue, int AEvent)>& AReading);
+      int AUserID, const std::function<void(QStringView ADate, int AValue, int AEvent)>& AReading);
   // Every row whose UserID is the key.
   template <typename T>
   TObjectList<T> LoadByUserID(int AUserID) {
@@ -90,7 +91,7 @@ class TDB : public TObject {
     std::vector<std::size_t> Order;
     std::vector<TDateTime> Dates;
   };
-  static TGlucoseOrder UserGlucoseSort(const std::vector<QString>& ADates);
+  static TGlucoseOrder UserGlucoseSort(const std::vector<QStringView>& ADates);
   // Deletes the program's log files in the data folder; a file that cannot go is logged.
   void LogFileDelete();
 

@@ -46,27 +46,32 @@ QString TGlucosePacketAdater::GetDate(int AIndex) const {
 }
 
 TGlucoseDbAdater::TGlucoseDbAdater(int AUserID) {
-  struct TStored {
-    int Value;
-    int Event;
-  };
-  std::vector<QString> dates;
-  std::vector<TStored> stored;
-  DB().ReadUserReadings(AUserID, [&](const QString& ADate, int AValue, int AEvent) {
-    dates.push_back(ADate);
-    stored.push_back(TStored{AValue, AEvent});
+  std::vector<TShownReading> read;
+  DB().ReadUserReadings(AUserID, [this, &read](QStringView ADate, int AValue, int AEvent) {
+    read.push_back(TShownReading{TDateTime(), AValue, AEvent, FDates.size(), ADate.size()});
+    FDates.append(ADate);
   });
+  std::vector<QStringView> dates;
+  dates.reserve(read.size());
+  for (const TShownReading& reading : read)
+    dates.push_back(QStringView(FDates).mid(reading.DateAt, reading.DateLength));
   const TDB::TGlucoseOrder order = TDB::UserGlucoseSort(dates);
   FShown.reserve(order.Order.size());
   for (std::size_t i = 0; i < order.Order.size(); ++i) {
     const std::size_t at = order.Order[i];
+    FShown.push_back(read[at]);
     // The readings whose date does not parse stand last and read as a reading reads its own date.
-    const TDateTime time = i < order.Dates.size() ? order.Dates[i] : IsoStrToDateTime(dates[at]);
-    FShown.push_back(TShownReading{time, stored[at].Value, stored[at].Event, dates[at]});
+    FShown.back().Time =
+        i < order.Dates.size() ? order.Dates[i] : IsoStrToDateTime(dates[at].toString());
   }
 }
 
 const TGlucoseDbAdater::TShownReading& TGlucoseDbAdater::Shown(int AIndex) const {
   if (AIndex < 0 || AIndex >= GetCount()) OutOfRange(AIndex);
   return FShown[static_cast<std::size_t>(AIndex)];
+}
+
+QString TGlucoseDbAdater::GetDate(int AIndex) const {
+  const TShownReading& reading = Shown(AIndex);
+  return FDates.mid(reading.DateAt, reading.DateLength);
 }

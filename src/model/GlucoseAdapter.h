@@ -60,7 +60,7 @@ class TGlucoseDbAdater : public IGlucoseAdater {
   int GetValue(int AIndex) const override { return Shown(AIndex).Value; }
   int GetEvent(int AIndex) const override { return Shown(AIndex).Event; }
   TDateTime GetDateTime(int AIndex) const override { return Shown(AIndex).Time; }
-  QString GetDate(int AIndex) const override { return Shown(AIndex).Date; }
+  QString GetDate(int AIndex) const override;
   TGlucoseSourceKind Kind() const override { return TGlucoseSourceKind::gskStored; }
 
  private:
@@ -70,9 +70,12 @@ class TGlucoseDbAdater : public IGlucoseAdater {
     TDateTime Time;
     int Value;
     int Event;
-    QString Date;
+    qsizetype DateAt;  // in FDates
+    qsizetype DateLength;
   };
   const TShownReading& Shown(int AIndex) const;
 
   std::vector<TShownReading> FShown;
+  // Every reading's date text, in the order read: one text rather than one for each.
+  QString FDates;
 };

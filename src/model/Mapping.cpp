@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -360,8 +361,15 @@ int TPartialRow::Integer(int AColumn) const {
                      FDatabase);
 }
 
-QString TPartialRow::Text(int AColumn) const {
-  return FStatement.ColumnText(AColumn);
+void TPartialRow::TextInto(int AColumn, QString& ATo) const {
+  const QByteArrayView text = FStatement.ColumnUtf8(AColumn);
+  if (text.isNull() || !std::all_of(text.begin(), text.end(), [](char C) { return C >= 0; })) {
+    ATo = FStatement.ColumnText(AColumn);
+    return;
+  }
+  ATo.resize(text.size());
+  QChar* to = ATo.data();
+  for (const char c : text) *to++ = QLatin1Char(c);
 }
 
 void TSession::ReadPartialList(const TClassInfo& AInfo, const QStringList& ARead,

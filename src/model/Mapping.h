@@ -75,7 +75,8 @@ class TPartialRow {
       : FStatement(AStatement), FMap(AMap), FFields(AColumns), FDatabase(ADatabase) {}
   // Raises EMappingError when the stored value is not a whole number.
   int Integer(int AColumn) const;
-  QString Text(int AColumn) const;
+  // The text into ATo, whose buffer a caller reading row after row keeps.
+  void TextInto(int AColumn, QString& ATo) const;
 
  private:
   TSqliteStatement& FStatement;

@@ -253,12 +253,12 @@ TEST_F(DBTest, UsersDevicesAndReadingsGoInAndComeBack) {
 
   // What a reading source reads: of each reading what it shows, in key order.
   QStringList read;
-  EXPECT_TRUE(db.ReadUserReadings(user.ID(), [&read](const QString& ADate, int AValue, int AEvent) {
+  EXPECT_TRUE(db.ReadUserReadings(user.ID(), [&read](QStringView ADate, int AValue, int AEvent) {
     read << QStringLiteral("%1 %2 %3").arg(ADate).arg(AValue).arg(AEvent);
   }));
   ASSERT_EQ(read.size(), 2);
   EXPECT_EQ(read[1], "2020-01-01 12:00:00.000 150 32");
-  EXPECT_FALSE(db.ReadUserReadings(999, [&read](const QString&, int, int) { read << "999"; }));
+  EXPECT_FALSE(db.ReadUserReadings(999, [&read](QStringView, int, int) { read << "999"; }));
   EXPECT_EQ(read.size(), 2);
 
   loaded->SetEmail("ada@example.org");
@@ -368,11 +368,12 @@ TEST_F(DBTest, DeleteRemovesOneRow) {
 }
 
 TEST_F(DBTest, UserGlucoseSortReadsTheDatesWhateverTheirTimeSeparator) {
-  const std::vector<QString> list{"2020-01-02 10.00.00.000", "garbage", "2020-01-02 09:30:00.000",
-                                  "2020-01-01 23.59.00.000", "2020-01-02 09.30.00.000"};
+  const std::vector<QStringView> list{u"2020-01-02 10.00.00.000", u"garbage",
+                                      u"2020-01-02 09:30:00.000", u"2020-01-01 23.59.00.000",
+                                      u"2020-01-02 09.30.00.000"};
   const TDB::TGlucoseOrder sorted = TDB::UserGlucoseSort(list);
   QStringList order;
-  for (const std::size_t i : sorted.Order) order << list[i];
+  for (const std::size_t i : sorted.Order) order << list[i].toString();
   EXPECT_EQ(order, QStringList({"2020-01-01 23.59.00.000", "2020-01-02 09:30:00.000",
                                 "2020-01-02 09.30.00.000", "2020-01-02 10.00.00.000", "garbage"}));
   // The dates it sorted by, for the readings that have one.
@@ -385,15 +386,16 @@ TEST_F(DBTest, UserGlucoseSortReadsTheDatesWhateverTheirTimeSeparator) {
 // Several downloads, each in time order, overlapping each other and sharing moments: the
 // readings come out in time order, and readings of one moment in the order they were stored.
 TEST_F(DBTest, UserGlucoseSortMergesDownloadsInStoredOrderForEqualMoments) {
-  std::vector<QString> list;
+  std::vector<QString> texts;
   std::vector<std::pair<TDateTime, std::size_t>> expected;
   for (const int start : {40, 0, 13, 13, 90, 5}) {
     for (int hour = start; hour < start + 30; hour += 3) {
       const TDateTime date = TDateTime::Encode(2021, 3, 1).AddDays(hour / 24.0);
-      expected.emplace_back(IsoStrToDateTime(DateTimeToIsoStr(date)), list.size());
-      list.push_back(DateTimeToIsoStr(date));
+      expected.emplace_back(IsoStrToDateTime(DateTimeToIsoStr(date)), texts.size());
+      texts.push_back(DateTimeToIsoStr(date));
     }
   }
+  const std::vector<QStringView> list(texts.begin(), texts.end());
   std::stable_sort(expected.begin(), expected.end(),
                    [](const auto& A, const auto& B) { return A.first < B.first; });
   const TDB::TGlucoseOrder sorted = TDB::UserGlucoseSort(list);
