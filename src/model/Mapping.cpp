@@ -265,7 +265,9 @@ void ReadValue(TSqliteStatement& AStatement, int AColumn, const TFieldMap& AFiel
                const TClassMap& AMap, TDBModel& AObject, const TSqliteDatabase& ADatabase) {
   const TAttrInfo& attr = *AField.Attr;
   if (attr.Kind == TAttrKind::akText)
-    attr.SetText(AObject, AStatement.ColumnText(AColumn));
+    attr.SetText(AObject, AStatement.ColumnType(AColumn) == SQLITE_NULL
+                              ? QString()
+                              : AStatement.ColumnText(AColumn));
   else
     attr.SetInt(AObject, WholeNumber(AStatement, AColumn, AField, AMap, ADatabase));
 }
@@ -363,7 +365,11 @@ int TPartialRow::Integer(int AColumn) const {
 
 void TPartialRow::TextInto(int AColumn, QString& ATo) const {
   const QByteArrayView text = FStatement.ColumnUtf8(AColumn);
-  if (text.isNull() || !std::all_of(text.begin(), text.end(), [](char C) { return C >= 0; })) {
+  // Stored texts are dates and names, nearly always plain ASCII: those need no decoding and no
+  // new buffer.
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+  if (text.isNull() || !ascii) {
     ATo = FStatement.ColumnText(AColumn);
     return;
   }

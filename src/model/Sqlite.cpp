@@ -163,14 +163,14 @@ double TSqliteStatement::ColumnDouble(int AColumn) const {
 
 // SQLite files store UTF-8 unless made otherwise; Qt's own decoder is far quicker than SQLite's
 // UTF-16 translation, which dominated the loading of a user's readings.
-QByteArrayView TSqliteStatement::ColumnUtf8(int AColumn) const {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement, AColumn));
-  if (!text) return {};
-  return QByteArrayView(text, sqlite3_column_bytes(FStatement, AColumn));
-}
-
 QString TSqliteStatement::ColumnText(int AColumn) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement, AColumn));
   if (!text) return QString();
   return QString::fromUtf8(text, sqlite3_column_bytes(FStatement, AColumn));
+}
+
+QByteArrayView TSqliteStatement::ColumnUtf8(int AColumn) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement, AColumn));
+  if (!text) return {};
+  return QByteArrayView(text, sqlite3_column_bytes(FStatement, AColumn));
 }

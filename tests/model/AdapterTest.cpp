@@ -74,7 +74,7 @@ TEST_F(DbAdapterTest, ListsTheUsersReadingsOldestFirst) {
 // The source reads only what it shows, row by row: it must show what the user's readings loaded
 // whole and sorted by their own dates show, with downloads stored out of order, moments shared
 // by several readings (kept in stored order), a value stored as text and a date that does not
-// parse, and without the readings of another user.
+// parse and is not ASCII, and without the readings of another user.
 TEST_F(DbAdapterTest, ShowsWhatTheUsersReadingsLoadedWholeShow) {
   TDB db(Folder());
   auto device = AddUserWithDevice(db);
@@ -94,7 +94,7 @@ TEST_F(DbAdapterTest, ShowsWhatTheUsersReadingsLoadedWholeShow) {
   add(*other, "2020-01-01 00:00:00.000", "999", 0);
   add(*device, "2020-01-01 07:00:00.000", "110", 32);
   add(*device, "2020-01-02 08.00.00.000", "121", 2);
-  add(*device, "not a date", "90", 0);
+  add(*device, QStringLiteral("kein Datum \u00e4"), "90", 0);
   add(*device, "2020-01-02 08:00:00.000", "' 122'", 16);
   add(*device, "2020-01-01 07:00:00.000", "111", 0);
 
@@ -126,6 +126,7 @@ TEST_F(DbAdapterTest, ShowsWhatTheUsersReadingsLoadedWholeShow) {
   std::vector<int> values;
   for (int i = 0; i < source.GetCount(); ++i) values.push_back(source.GetValue(i));
   EXPECT_EQ(values, std::vector<int>({110, 111, 120, 121, 122, 130, 90}));
+  EXPECT_EQ(source.GetDate(6), QStringLiteral("kein Datum \u00e4"));
 }
 
 TEST_F(DbAdapterTest, AStoredValueThatIsNoWholeNumberIsAnError) {
