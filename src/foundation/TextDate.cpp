@@ -6,7 +6,7 @@
 
 namespace {
 
-bool TryField(const QString& AText, int AStart, int ALength, int& AValue) {
+bool TryField(QStringView AText, int AStart, int ALength, int& AValue) {
   if (AText.size() < AStart + ALength) return false;
   AValue = 0;
   for (int i = AStart; i < AStart + ALength; ++i) {
@@ -46,7 +46,7 @@ QString DateTimeToIsoStr(TDateTime AValue) {
   return QString(reinterpret_cast<const QChar*>(text), std::size(text) - 1);
 }
 
-bool TryIsoStrToDateTime(const QString& AText, TDateTime& AResult) {
+bool TryIsoStrToDateTime(QStringView AText, TDateTime& AResult) {
   int y, m, d, h, n, s, z;
   return TryField(AText, 0, 4, y) && TryField(AText, 5, 2, m) && TryField(AText, 8, 2, d) &&
          TryField(AText, 11, 2, h) && TryField(AText, 14, 2, n) && TryField(AText, 17, 2, s) &&

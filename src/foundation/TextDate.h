@@ -9,7 +9,7 @@
 QString DateTimeToIsoStr(TDateTime AValue);
 
 // Reads the text by fixed positions, ignoring the separator characters.
-bool TryIsoStrToDateTime(const QString& AText, TDateTime& AResult);
+bool TryIsoStrToDateTime(QStringView AText, TDateTime& AResult);
 
 // As TryIsoStrToDateTime; text that does not hold a date reads as the current time and is logged.
 TDateTime IsoStrToDateTime(const QString& AText);

@@ -212,18 +212,22 @@ std::unique_ptr<TUser> TDB::LoadUserWithoutReadings(int AID) {
   return Read([&](TSession& S) { return UserWithDevices(S, AID); });
 }
 
-std::unique_ptr<TUser> TDB::LoadUserForReadingSource(int AID) {
+bool TDB::ReadUserReadings(
+    int AUserID, const std::function<void(QStringView ADate, int AValue, int AEvent)>& AReading) {
   return Read([&](TSession& S) {
-    std::unique_ptr<TUser> user = UserWithDevices(S, AID);
-    if (!user) return user;
-    // The columns that no reading source shows cost as much to read as the ones it shows.
-    for (auto& reading : S.LoadPartialList<TGlucose>(
-             {QStringLiteral("Date"), QStringLiteral("Value"), QStringLiteral("Event")},
-             QStringLiteral("UserID"), AID)) {
-      reading->SetOwner(user.get());
-      user->Glucoses().push_back(std::move(reading));
-    }
-    return user;
+    if (!S.Load<TUser>(AUserID, false)) return false;
+    // A user holds tens of thousands of readings: no record is made of each, no text of its
+    // own, and the columns that no reading source shows are not read.
+    QString date;
+    S.ReadPartialList(
+        TGlucose::Info(),
+        {QStringLiteral("Date"), QStringLiteral("Value"), QStringLiteral("Event")},
+        QStringLiteral("UserID"), AUserID,
+        [&AReading, &date](const TPartialRow& ARow) {
+          ARow.TextInto(1, date);
+          AReading(date, ARow.Integer(2), ARow.Integer(3));
+        });
+    return true;
   });
 }
 
@@ -470,18 +474,18 @@ void TDB::OptionUpdate() {
   session.Commit();
 }
 
-std::vector<TDateTime> TDB::UserGlucoseSort(TObjectList<TGlucose>& AList) {
+TDB::TGlucoseOrder TDB::UserGlucoseSort(const std::vector<QStringView>& ADates) {
   // The sort moves small keys, not the readings: a user may hold tens of thousands of them.
   struct TKey {
     std::int64_t Moment;
     std::size_t Index;  // equal moments keep their order
   };
-  std::vector<TDateTime> parsed(AList.size());
+  std::vector<TDateTime> parsed(ADates.size());
   std::vector<TKey> dated;
   std::vector<std::size_t> undated;
-  dated.reserve(AList.size());
-  for (std::size_t i = 0; i < AList.size(); ++i) {
-    if (TryIsoStrToDateTime(AList[i]->Date(), parsed[i]))
+  dated.reserve(ADates.size());
+  for (std::size_t i = 0; i < ADates.size(); ++i) {
+    if (TryIsoStrToDateTime(ADates[i], parsed[i]))
       dated.push_back(TKey{parsed[i].ToMilliseconds(), i});
     else
       undated.push_back(i);
@@ -506,20 +510,17 @@ std::vector<TDateTime> TDB::UserGlucoseSort(TObjectList<TGlucose>& AList) {
     if (runs.size() % 2 == 0) merged.push_back(runs.back());
     runs = std::move(merged);
   }
-  std::stable_sort(undated.begin(), undated.end(), [&AList](std::size_t A, std::size_t B) {
-    return AList[A]->Date() < AList[B]->Date();
-  });
-  TObjectList<TGlucose> sorted;
-  sorted.reserve(AList.size());
-  std::vector<TDateTime> dates;
-  dates.reserve(dated.size());
+  std::stable_sort(undated.begin(), undated.end(),
+                   [&ADates](std::size_t A, std::size_t B) { return ADates[A] < ADates[B]; });
+  TGlucoseOrder result;
+  result.Order.reserve(ADates.size());
+  result.Dates.reserve(dated.size());
   for (const TKey& key : dated) {
-    sorted.push_back(std::move(AList[key.Index]));
-    dates.push_back(parsed[key.Index]);
+    result.Order.push_back(key.Index);
+    result.Dates.push_back(parsed[key.Index]);
   }
-  for (const std::size_t i : undated) sorted.push_back(std::move(AList[i]));
-  AList = std::move(sorted);
-  return dates;
+  result.Order.insert(result.Order.end(), undated.begin(), undated.end());
+  return result;
 }
 
 void TDB::LogFileDelete() {

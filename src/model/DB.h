@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -42,9 +43,11 @@ class TDB : public TObject {
   // The user row with its devices but not its readings, nullptr when absent: what a page needs
   // that shows the user's name, limits or meters, without reading thousands of rows.
   std::unique_ptr<TUser> LoadUserWithoutReadings(int AID);
-  // The user row with its devices and readings, nullptr when absent; of each reading only its
-  // date, value and event are read, and it belongs to the user: what a reading source shows.
-  std::unique_ptr<TUser> LoadUserForReadingSource(int AID);
+  // Hands each reading of the user, in key order, to AReading: its date text (valid during the
+  // call), value and event, what a reading source shows. False, and nothing handed over, when the
+  // user has no row.
+  bool ReadUserReadings(
+      int AUserID, const std::function<void(QStringView ADate, int AValue, int AEvent)>& AReading);
   // Every row whose UserID is the key.
   template <typename T>
   TObjectList<T> LoadByUserID(int AUserID) {
@@ -80,10 +83,15 @@ class TDB : public TObject {
   // Writes the option row; a row never stored is inserted with key 1.
   void OptionUpdate();
 
-  // Sorts by the readings' parsed dates, oldest first; equal dates keep their order and dates
-  // that do not parse go last. Gives the parsed dates in the new order, one for each reading
-  // whose date parses: a caller that wants them need not parse them again.
-  static std::vector<TDateTime> UserGlucoseSort(TObjectList<TGlucose>& AList);
+  // The order of readings by their parsed date texts, oldest first; equal dates keep their order
+  // and dates that do not parse go last, by their texts. Order[i] is the index in ADates of the
+  // i-th reading; Dates holds the parsed dates in that order, one for each date that parses: a
+  // caller that wants them need not parse them again.
+  struct TGlucoseOrder {
+    std::vector<std::size_t> Order;
+    std::vector<TDateTime> Dates;
+  };
+  static TGlucoseOrder UserGlucoseSort(const std::vector<QStringView>& ADates);
   // Deletes the program's log files in the data folder; a file that cannot go is logged.
   void LogFileDelete();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Exceptions.h"
+#include "foundation/TextDate.h"
 #include "model/DB.h"
 
 namespace {
@@ -45,22 +46,24 @@ QString TGlucosePacketAdater::GetDate(int AIndex) const {
 }
 
 TGlucoseDbAdater::TGlucoseDbAdater(int AUserID) {
-  FUser = DB().LoadUserForReadingSource(AUserID);
-  if (!FUser) return;
-  const std::vector<TDateTime> times = TDB::UserGlucoseSort(FUser->Glucoses());
-  const TObjectList<TGlucose>& readings = FUser->Glucoses();
-  FShown.reserve(readings.size());
-  for (std::size_t i = 0; i < readings.size(); ++i) {
-    const TGlucose& reading = *readings[i];
-    // The readings whose date does not parse stand last and read as the reading reads itself.
-    const TDateTime time = i < times.size() ? times[i] : reading.GetDateTime();
-    FShown.push_back(TShownReading{time, reading.Value(), reading.Event()});
+  std::vector<TShownReading> read;
+  DB().ReadUserReadings(AUserID, [this, &read](QStringView ADate, int AValue, int AEvent) {
+    read.push_back(TShownReading{TDateTime(), AValue, AEvent, FDates.size(), ADate.size()});
+    FDates.append(ADate);
+  });
+  std::vector<QStringView> dates;
+  dates.reserve(read.size());
+  for (const TShownReading& reading : read)
+    dates.push_back(QStringView(FDates).mid(reading.DateAt, reading.DateLength));
+  const TDB::TGlucoseOrder order = TDB::UserGlucoseSort(dates);
+  FShown.reserve(order.Order.size());
+  for (std::size_t i = 0; i < order.Order.size(); ++i) {
+    const std::size_t at = order.Order[i];
+    FShown.push_back(read[at]);
+    // The readings whose date does not parse stand last and read as a reading reads its own date.
+    FShown.back().Time =
+        i < order.Dates.size() ? order.Dates[i] : IsoStrToDateTime(dates[at].toString());
   }
-}
-
-void TGlucoseDbAdater::UserDestroy() {
-  FShown.clear();
-  FUser.reset();
 }
 
 const TGlucoseDbAdater::TShownReading& TGlucoseDbAdater::Shown(int AIndex) const {
@@ -69,6 +72,6 @@ const TGlucoseDbAdater::TShownReading& TGlucoseDbAdater::Shown(int AIndex) const
 }
 
 QString TGlucoseDbAdater::GetDate(int AIndex) const {
-  if (AIndex < 0 || AIndex >= GetCount()) OutOfRange(AIndex);
-  return FUser->Glucoses()[static_cast<std::size_t>(AIndex)]->Date();
+  const TShownReading& reading = Shown(AIndex);
+  return FDates.mid(reading.DateAt, reading.DateLength);
 }

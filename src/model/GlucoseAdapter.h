@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "foundation/DateTime.h"
-#include "model/DBRecords.h"
 #include "model/MeasurementList.h"
 
 // Where a reading set comes from: the meter just read, or the readings stored for a user.
@@ -50,13 +49,12 @@ class TGlucosePacketAdater : public IGlucoseAdater {
   std::vector<TEntry> FOrder;
 };
 
-// The readings stored for one user, loaded with the user when the source is made.
+// The readings stored for one user, read when the source is made.
 class TGlucoseDbAdater : public IGlucoseAdater {
  public:
-  // Loads the user with its readings from the database service, of each reading what a source
-  // shows (date, value, event); a user id without a row gives an empty source.
+  // Reads of each of the user's readings what a source shows (date, value, event) from the
+  // database service; a user id without a row gives an empty source.
   explicit TGlucoseDbAdater(int AUserID);
-  ~TGlucoseDbAdater() override { UserDestroy(); }
 
   int GetCount() const override { return static_cast<int>(FShown.size()); }
   int GetValue(int AIndex) const override { return Shown(AIndex).Value; }
@@ -65,19 +63,19 @@ class TGlucoseDbAdater : public IGlucoseAdater {
   QString GetDate(int AIndex) const override;
   TGlucoseSourceKind Kind() const override { return TGlucoseSourceKind::gskStored; }
 
-  const TUser* User() const { return FUser.get(); }
-  void UserDestroy();
-
  private:
-  // What every view reads of every reading, side by side: the views run through all of them
-  // on each new set, and the readings themselves lie scattered over the heap.
+  // What the views read of every reading, side by side: they run through all of them on each new
+  // set. No record is kept of a reading, nor the user: a source holds tens of thousands of them.
   struct TShownReading {
     TDateTime Time;
     int Value;
     int Event;
+    qsizetype DateAt;  // in FDates
+    qsizetype DateLength;
   };
   const TShownReading& Shown(int AIndex) const;
 
-  std::unique_ptr<TUser> FUser;
   std::vector<TShownReading> FShown;
+  // Every reading's date text, in the order read: one text rather than one for each.
+  QString FDates;
 };

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -231,15 +232,10 @@ const TFieldMap& RequireField(const TClassMap& AMap, const QString& AAttribute) 
   return *field;
 }
 
-// Reads one stored value into its attribute; a value that is not a whole number raises.
-void ReadValue(TSqliteStatement& AStatement, int AColumn, const TFieldMap& AField,
-               const TClassMap& AMap, TDBModel& AObject, const TSqliteDatabase& ADatabase) {
-  const TAttrInfo& attr = *AField.Attr;
+// The stored value as a whole number; a value that is not one raises.
+int WholeNumber(TSqliteStatement& AStatement, int AColumn, const TFieldMap& AField,
+                const TClassMap& AMap, const TSqliteDatabase& ADatabase) {
   const int type = AStatement.ColumnType(AColumn);
-  if (attr.Kind == TAttrKind::akText) {
-    attr.SetText(AObject, type == SQLITE_NULL ? QString() : AStatement.ColumnText(AColumn));
-    return;
-  }
   bool ok = true;
   std::int64_t value = 0;
   if (type == SQLITE_INTEGER) {
@@ -261,7 +257,19 @@ void ReadValue(TSqliteStatement& AStatement, int AColumn, const TFieldMap& AFiel
             .arg(QDir::toNativeSeparators(ADatabase.Path()),
                  type == SQLITE_BLOB ? QStringLiteral("(binary)") : AStatement.ColumnText(AColumn),
                  AField.Column, AMap.Table, AStatement.ColumnText(0)));
-  attr.SetInt(AObject, static_cast<int>(value));
+  return static_cast<int>(value);
+}
+
+// Reads one stored value into its attribute; a value that is not a whole number raises.
+void ReadValue(TSqliteStatement& AStatement, int AColumn, const TFieldMap& AField,
+               const TClassMap& AMap, TDBModel& AObject, const TSqliteDatabase& ADatabase) {
+  const TAttrInfo& attr = *AField.Attr;
+  if (attr.Kind == TAttrKind::akText)
+    attr.SetText(AObject, AStatement.ColumnType(AColumn) == SQLITE_NULL
+                              ? QString()
+                              : AStatement.ColumnText(AColumn));
+  else
+    attr.SetInt(AObject, WholeNumber(AStatement, AColumn, AField, AMap, ADatabase));
 }
 
 void BindValue(TSqliteStatement& AStatement, int AIndex, const TAttrInfo& AAttr,
@@ -274,23 +282,27 @@ void BindValue(TSqliteStatement& AStatement, int AIndex, const TAttrInfo& AAttr,
 
 }  // namespace
 
+TSqliteStatement& TSession::Select(const TClassMap& AMap, const QString& AWhere,
+                                   const std::vector<const TFieldMap*>& AFields) {
+  return Cached(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                    .arg(ColumnList(AMap, AFields), QuoteIdentifier(AMap.Table), AWhere,
+                         QuoteIdentifier(AMap.Id.Column)));
+}
+
 TObjectList<TDBModel> TSession::Query(const TClassMap& AMap, const QString& AWhere,
                                       const std::function<void(TSqliteStatement&)>& ABind,
-                                      bool ALoadRelations, std::vector<const TFieldMap*> AFields) {
-  if (AFields.empty())
-    for (const TFieldMap& field : AMap.Fields) AFields.push_back(&field);
-  const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                          .arg(ColumnList(AMap, AFields), QuoteIdentifier(AMap.Table), AWhere,
-                               QuoteIdentifier(AMap.Id.Column));
-  TSqliteStatement& statement = Cached(sql);
+                                      bool ALoadRelations) {
+  std::vector<const TFieldMap*> fields;
+  for (const TFieldMap& field : AMap.Fields) fields.push_back(&field);
+  TSqliteStatement& statement = Select(AMap, AWhere, fields);
   ABind(statement);
   TObjectList<TDBModel> result;
   try {
     while (statement.Step()) {
       auto object = AMap.Info->Create();
       ReadValue(statement, 0, AMap.Id, AMap, *object, *FDatabase);
-      for (std::size_t i = 0; i < AFields.size(); ++i)
-        ReadValue(statement, static_cast<int>(i) + 1, *AFields[i], AMap, *object, *FDatabase);
+      for (std::size_t i = 0; i < fields.size(); ++i)
+        ReadValue(statement, static_cast<int>(i) + 1, *fields[i], AMap, *object, *FDatabase);
       object->SetObjStatus(TdormObjectStatus::osClean);
       result.push_back(std::move(object));
     }
@@ -346,16 +358,46 @@ TObjectList<TDBModel> TSession::LoadList(const TClassInfo& AInfo, bool ALoadRela
       [&AValue](TSqliteStatement& S) { S.Bind(1, AValue); }, ALoadRelations);
 }
 
-TObjectList<TDBModel> TSession::LoadPartialList(const TClassInfo& AInfo, const QStringList& ARead,
-                                                const QString& AAttribute, int AValue) {
+int TPartialRow::Integer(int AColumn) const {
+  return WholeNumber(FStatement, AColumn, *FFields[static_cast<std::size_t>(AColumn)], FMap,
+                     FDatabase);
+}
+
+void TPartialRow::TextInto(int AColumn, QString& ATo) const {
+  const QByteArrayView text = FStatement.ColumnUtf8(AColumn);
+  // Stored texts are dates and names, nearly always plain ASCII: those need no decoding and no
+  // new buffer.
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+  if (text.isNull() || !ascii) {
+    ATo = FStatement.ColumnText(AColumn);
+    return;
+  }
+  ATo.resize(text.size());
+  QChar* to = ATo.data();
+  for (const char c : text) *to++ = QLatin1Char(c);
+}
+
+void TSession::ReadPartialList(const TClassInfo& AInfo, const QStringList& ARead,
+                               const QString& AAttribute, int AValue,
+                               const std::function<void(const TPartialRow&)>& ARow) {
   const TClassMap& map = FMapping->Of(AInfo);
   std::vector<const TFieldMap*> fields;
   for (const QString& name : ARead) fields.push_back(&RequireField(map, name));
-  return Query(
+  TSqliteStatement& statement = Select(
       map,
       QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(RequireField(map, AAttribute).Column)),
-      [AValue](TSqliteStatement& S) { S.Bind(1, static_cast<std::int64_t>(AValue)); }, false,
-      std::move(fields));
+      fields);
+  statement.Bind(1, static_cast<std::int64_t>(AValue));
+  fields.insert(fields.begin(), &map.Id);
+  const TPartialRow row(statement, map, fields, *FDatabase);
+  try {
+    while (statement.Step()) ARow(row);
+  } catch (...) {
+    statement.Reset();
+    throw;
+  }
+  statement.Reset();
 }
 
 void TSession::Track(TDBModel& AObject) {

@@ -67,6 +67,24 @@ class TMapping {
 // Every record class the mapping must cover.
 const std::vector<const TClassInfo*>& ModelClasses();
 
+// The row a partial read stands on: its columns read as the mapped attributes would be.
+class TPartialRow {
+ public:
+  TPartialRow(TSqliteStatement& AStatement, const TClassMap& AMap,
+              const std::vector<const TFieldMap*>& AColumns, const TSqliteDatabase& ADatabase)
+      : FStatement(AStatement), FMap(AMap), FFields(AColumns), FDatabase(ADatabase) {}
+  // Raises EMappingError when the stored value is not a whole number.
+  int Integer(int AColumn) const;
+  // The text into ATo, whose buffer a caller reading row after row keeps.
+  void TextInto(int AColumn, QString& ATo) const;
+
+ private:
+  TSqliteStatement& FStatement;
+  const TClassMap& FMap;
+  const std::vector<const TFieldMap*>& FFields;
+  const TSqliteDatabase& FDatabase;
+};
+
 // One session: a connection with one transaction. The owner commits at the end of its work;
 // a session destroyed without a commit rolls the transaction back and restores the keys and
 // marks it gave records in memory, so a failed operation leaves neither file nor objects changed.
@@ -87,11 +105,11 @@ class TSession {
   TObjectList<TDBModel> LoadList(const TClassInfo& AInfo, bool ALoadRelations,
                                  const QString& AAttribute, const QString& AValue);
 
-  // The rows whose attribute equals the value, in key order, with the key and only the attributes
-  // named in ARead (the others keep their defaults), without relations: for a caller that takes
-  // thousands of rows and uses few of their attributes.
-  TObjectList<TDBModel> LoadPartialList(const TClassInfo& AInfo, const QStringList& ARead,
-                                        const QString& AAttribute, int AValue);
+  // The rows whose attribute equals the value, in key order, each handed to ARow with the key
+  // (column 0) and only the attributes named in ARead (columns 1, 2, ...), without a record made
+  // of it: for a caller that takes tens of thousands of rows and keeps few of their values.
+  void ReadPartialList(const TClassInfo& AInfo, const QStringList& ARead, const QString& AAttribute,
+                       int AValue, const std::function<void(const TPartialRow&)>& ARow);
 
   template <typename T>
   std::unique_ptr<T> Load(int AID, bool ALoadRelations) {
@@ -101,11 +119,6 @@ class TSession {
   TObjectList<T> LoadList(bool ALoadRelations, const QString& AAttribute = {},
                           const V& AValue = {}) {
     return Cast<T>(LoadList(T::Info(), ALoadRelations, AAttribute, AValue));
-  }
-
-  template <typename T>
-  TObjectList<T> LoadPartialList(const QStringList& ARead, const QString& AAttribute, int AValue) {
-    return Cast<T>(LoadPartialList(T::Info(), ARead, AAttribute, AValue));
   }
 
   // Writes the record by its mark: dirty inserts (key is the null key) or updates, deleted
@@ -135,10 +148,13 @@ class TSession {
     return result;
   }
 
-  // Reads the key and AFields (all of the class's when empty) of every row found.
+  // The cached query of the key and AFields of the rows found, in key order.
+  TSqliteStatement& Select(const TClassMap& AMap, const QString& AWhere,
+                           const std::vector<const TFieldMap*>& AFields);
+  // Reads every attribute of every row found.
   TObjectList<TDBModel> Query(const TClassMap& AMap, const QString& AWhere,
                               const std::function<void(TSqliteStatement&)>& ABind,
-                              bool ALoadRelations, std::vector<const TFieldMap*> AFields = {});
+                              bool ALoadRelations);
   void LoadRelations(const TClassMap& AMap, TDBModel& AObject);
   void Insert(const TClassMap& AMap, TDBModel& AObject, const int* AKey);
   void Update(const TClassMap& AMap, TDBModel& AObject);

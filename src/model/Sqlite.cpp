@@ -168,3 +168,9 @@ QString TSqliteStatement::ColumnText(int AColumn) const {
   if (!text) return QString();
   return QString::fromUtf8(text, sqlite3_column_bytes(FStatement, AColumn));
 }
+
+QByteArrayView TSqliteStatement::ColumnUtf8(int AColumn) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement, AColumn));
+  if (!text) return {};
+  return QByteArrayView(text, sqlite3_column_bytes(FStatement, AColumn));
+}

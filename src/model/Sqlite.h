@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 
@@ -39,6 +40,8 @@ class TSqliteStatement {
   std::int64_t ColumnInt64(int AColumn) const;
   double ColumnDouble(int AColumn) const;
   QString ColumnText(int AColumn) const;
+  // The text as SQLite holds it, UTF-8, valid until the next step or reset.
+  QByteArrayView ColumnUtf8(int AColumn) const;
 
  private:
   TSqliteDatabase& FDatabase;

@@ -251,16 +251,15 @@ TEST_F(DBTest, UsersDevicesAndReadingsGoInAndComeBack) {
   EXPECT_EQ(db.LoadList<TUser>(false)[0]->Glucoses().size(), 2u);
   EXPECT_EQ(db.LoadList<TDevice>(false).size(), 1u);
 
-  // What a reading source loads: the devices, and of the readings what it shows.
-  const auto shown = db.LoadUserForReadingSource(user.ID());
-  ASSERT_TRUE(shown);
-  ASSERT_EQ(shown->Devices().size(), 1u);
-  ASSERT_EQ(shown->Glucoses().size(), 2u);
-  EXPECT_EQ(shown->Glucoses()[1]->Date(), "2020-01-01 12:00:00.000");
-  EXPECT_EQ(shown->Glucoses()[1]->Value(), 150);
-  EXPECT_EQ(shown->Glucoses()[1]->Event(), 32);
-  EXPECT_EQ(shown->Glucoses()[1]->UserID(), user.ID());
-  EXPECT_EQ(db.LoadUserForReadingSource(999), nullptr);
+  // What a reading source reads: of each reading what it shows, in key order.
+  QStringList read;
+  EXPECT_TRUE(db.ReadUserReadings(user.ID(), [&read](QStringView ADate, int AValue, int AEvent) {
+    read << QStringLiteral("%1 %2 %3").arg(ADate).arg(AValue).arg(AEvent);
+  }));
+  ASSERT_EQ(read.size(), 2);
+  EXPECT_EQ(read[1], "2020-01-01 12:00:00.000 150 32");
+  EXPECT_FALSE(db.ReadUserReadings(999, [&read](QStringView, int, int) { read << "999"; }));
+  EXPECT_EQ(read.size(), 2);
 
   loaded->SetEmail("ada@example.org");
   db.Update(*loaded);
@@ -369,45 +368,43 @@ TEST_F(DBTest, DeleteRemovesOneRow) {
 }
 
 TEST_F(DBTest, UserGlucoseSortReadsTheDatesWhateverTheirTimeSeparator) {
-  TObjectList<TGlucose> list;
-  for (const char* date : {"2020-01-02 10.00.00.000", "garbage", "2020-01-02 09:30:00.000",
-                           "2020-01-01 23.59.00.000", "2020-01-02 09.30.00.000"}) {
-    list.push_back(std::make_unique<TGlucose>());
-    list.back()->SetDate(date);
-  }
-  const std::vector<TDateTime> dates = TDB::UserGlucoseSort(list);
+  const std::vector<QStringView> list{u"2020-01-02 10.00.00.000", u"garbage",
+                                      u"2020-01-02 09:30:00.000", u"2020-01-01 23.59.00.000",
+                                      u"2020-01-02 09.30.00.000"};
+  const TDB::TGlucoseOrder sorted = TDB::UserGlucoseSort(list);
   QStringList order;
-  for (const auto& g : list) order << g->Date();
+  for (const std::size_t i : sorted.Order) order << list[i].toString();
   EXPECT_EQ(order, QStringList({"2020-01-01 23.59.00.000", "2020-01-02 09:30:00.000",
                                 "2020-01-02 09.30.00.000", "2020-01-02 10.00.00.000", "garbage"}));
   // The dates it sorted by, for the readings that have one.
-  EXPECT_EQ(dates, std::vector<TDateTime>(
-                       {TDateTime::Encode(2020, 1, 1, 23, 59), TDateTime::Encode(2020, 1, 2, 9, 30),
-                        TDateTime::Encode(2020, 1, 2, 9, 30), TDateTime::Encode(2020, 1, 2, 10)}));
+  EXPECT_EQ(sorted.Dates,
+            std::vector<TDateTime>(
+                {TDateTime::Encode(2020, 1, 1, 23, 59), TDateTime::Encode(2020, 1, 2, 9, 30),
+                 TDateTime::Encode(2020, 1, 2, 9, 30), TDateTime::Encode(2020, 1, 2, 10)}));
 }
 
 // Several downloads, each in time order, overlapping each other and sharing moments: the
 // readings come out in time order, and readings of one moment in the order they were stored.
 TEST_F(DBTest, UserGlucoseSortMergesDownloadsInStoredOrderForEqualMoments) {
-  TObjectList<TGlucose> list;
-  int value = 0;
+  std::vector<QString> texts;
+  std::vector<std::pair<TDateTime, std::size_t>> expected;
   for (const int start : {40, 0, 13, 13, 90, 5}) {
     for (int hour = start; hour < start + 30; hour += 3) {
-      list.push_back(std::make_unique<TGlucose>());
-      list.back()->SetDate(DateTimeToIsoStr(TDateTime::Encode(2021, 3, 1).AddDays(hour / 24.0)));
-      list.back()->SetValue(++value);
+      const TDateTime date = TDateTime::Encode(2021, 3, 1).AddDays(hour / 24.0);
+      expected.emplace_back(IsoStrToDateTime(DateTimeToIsoStr(date)), texts.size());
+      texts.push_back(DateTimeToIsoStr(date));
     }
   }
-  std::vector<std::pair<TDateTime, int>> expected;
-  for (const auto& g : list) expected.emplace_back(g->GetDateTime(), g->Value());
+  const std::vector<QStringView> list(texts.begin(), texts.end());
   std::stable_sort(expected.begin(), expected.end(),
                    [](const auto& A, const auto& B) { return A.first < B.first; });
-  const std::vector<TDateTime> dates = TDB::UserGlucoseSort(list);
-  std::vector<std::pair<TDateTime, int>> order;
-  for (const auto& g : list) order.emplace_back(g->GetDateTime(), g->Value());
-  EXPECT_EQ(order, expected);
-  ASSERT_EQ(dates.size(), list.size());
-  for (std::size_t i = 0; i < dates.size(); ++i) EXPECT_EQ(dates[i], expected[i].first);
+  const TDB::TGlucoseOrder sorted = TDB::UserGlucoseSort(list);
+  ASSERT_EQ(sorted.Order.size(), list.size());
+  ASSERT_EQ(sorted.Dates.size(), list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(sorted.Order[i], expected[i].second);
+    EXPECT_EQ(sorted.Dates[i], expected[i].first);
+  }
 }
 
 TEST_F(DBTest, LogFileDeleteTakesOnlyTheProgramsOwnLogs) {

@@ -189,6 +189,52 @@ TEST_F(GlucoseViewTest, LogbookGroupsFoldsAndFiltersByExactFlagsAndValues) {
   EXPECT_TRUE(Logbook->Form().ButtonGroupColumn->isHidden());
 }
 
+// A stored set brings its user's limits: the value filter and the colours take them with its
+// rows, not the meter's range that the set before was judged by.
+TEST_F(GlucoseViewTest, ANewSetsLimitsFilterAndColourItsRowsAtOnce) {
+  ShowMeter({{"2020-06-01 08:00:00.000", 65, 0},
+             {"2020-06-01 12:00:00.000", 90, 0},
+             {"2020-06-02 08:00:00.000", 150, 0}});
+  TLogbookItemModel& model = Logbook->Model();
+  const auto shown = [&] {
+    std::vector<int> values;
+    for (int row = 0; row < model.rowCount(); ++row)
+      if (model.ReadingOf(model.index(row, 0)) >= 0)
+        values.push_back(model.data(model.index(row, TLogbookItemModel::GridGlucose), Qt::DisplayRole).toInt());
+    std::sort(values.begin(), values.end());
+    return values;
+  };
+  model.SetFilter(TLogbookItemModel::fiHypo, true);
+  EXPECT_EQ(shown(), std::vector<int>({65}));
+
+  TUser user;
+  user.SetHypo(100);
+  user.SetHyper(140);
+  user.Devices().push_back(std::make_unique<TDevice>());
+  user.Devices()[0]->SetDeviceIDCode("ID0001CODE");
+  FDB->UserUpdate(user);
+  ASSERT_TRUE(FDB->DevicePacketSync(*user.Devices()[0],
+                                    TReadingList{{"2020-07-01 08:00:00.000", 65, 0},
+                                                 {"2020-07-01 12:00:00.000", 90, 0},
+                                                 {"2020-07-02 08:00:00.000", 150, 0}}));
+  ShowUser(user.ID());
+  EXPECT_EQ(shown(), std::vector<int>({65, 90}));
+
+  model.SetFilter(TLogbookItemModel::fiHypo, false);
+  std::vector<std::pair<int, QVariant>> colours;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    const QModelIndex cell = model.index(row, TLogbookItemModel::GridGlucose);
+    if (model.ReadingOf(cell) >= 0)
+      colours.emplace_back(model.data(cell, Qt::DisplayRole).toInt(), model.data(cell, Qt::ForegroundRole));
+  }
+  std::sort(colours.begin(), colours.end(),
+            [](const auto& A, const auto& B) { return A.first < B.first; });
+  ASSERT_EQ(colours.size(), 3u);
+  EXPECT_EQ(colours[0].second, colours[1].second);  // both below the user's 100
+  EXPECT_NE(colours[1].second, colours[2].second);
+  EXPECT_NE(colours[1].second, QVariant());
+}
+
 TEST_F(GlucoseViewTest, AnEmptySetSaysThereIsNoDataAndClearsThePages) {
   ShowMeter(Days(20));
   const Ui::TfrDateNavigator& bar = Chart->Form().frDateNavigator->Form();

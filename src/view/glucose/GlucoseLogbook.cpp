@@ -48,6 +48,9 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AParent)
   connect(&grid, &QTreeView::clicked, this, [this] { GridClick(); });
   // A group's header reads across the row: in the first column alone it was cut.
   const auto spanGroups = [this] {
+    // The rows are laid out before the first span: laid out with one, each of the tens of
+    // thousands of rows would be asked whether it spans.
+    if (FModel.GroupCount() > 0) FUi->Grid->doItemsLayout();
     for (int group = 0; group < FModel.GroupCount(); ++group)
       FUi->Grid->setFirstColumnSpanned(FModel.GroupRow(group), {}, true);
   };
@@ -57,14 +60,8 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AParent)
   Init();
 
   TvmGlucoseLogbook& vm = Getvm();
-  vm.OnValueAssigned = [this] {
-    Load(true);
-    GridStyleFilterAssign();
-  };
-  vm.OnGlucoseUnitChanged = [this] {
-    Load(false);
-    GridStyleFilterAssign();
-  };
+  vm.OnValueAssigned = [this] { Load(true); };
+  vm.OnGlucoseUnitChanged = [this] { Load(false); };
   vm.OnUserUpdated = [this] {
     try {
       GridStyleFilterAssign();
@@ -100,6 +97,9 @@ void TvGlucoseLogbook::Translate() {
 void TvGlucoseLogbook::Load(bool AReload) {
   const QModelIndex current = FUi->Grid->currentIndex();
   const int selected = FModel.ReadingOf(current);
+  // The patterns follow the limits and the unit: taken with the rows, they cost no second pass
+  // over tens of thousands of them.
+  FModel.PatternsAssign(Getvm().GetHypoRegExp(), Getvm().GetHyperRegExp());
   if (AReload)
     FModel.Load();
   else

@@ -32,12 +32,16 @@ void TLogbookItemModel::CellsChanged() {
 }
 
 void TLogbookItemModel::SetPatterns(const QString& AHypo, const QString& AHyper) {
-  FHypo.setPattern(AHypo);
-  FHyper.setPattern(AHyper);
+  PatternsAssign(AHypo, AHyper);
   if (FFilters[fiHypo] || FFilters[fiHyper])
     Load();
   else if (!FGroups.empty())
     emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+void TLogbookItemModel::PatternsAssign(const QString& AHypo, const QString& AHyper) {
+  FHypo.setPattern(AHypo);
+  FHyper.setPattern(AHyper);
 }
 
 void TLogbookItemModel::SetGroupColumn(int AColumn) {

@@ -32,6 +32,8 @@ class TLogbookItemModel : public QAbstractItemModel {
   // The value patterns: matching cells are drawn blue (hypo) or red (hyper), and the value
   // filters keep them.
   void SetPatterns(const QString& AHypo, const QString& AHyper);
+  // The same without showing the rows anew, for a caller that loads them next.
+  void PatternsAssign(const QString& AHypo, const QString& AHyper);
   // Groups by a column's cells; -1 ungroups.
   void SetGroupColumn(int AColumn);
   int GroupColumn() const { return FGroupColumn; }
