@@ -12,6 +12,6 @@ cmake --build "$build" -j "$(nproc)" --target tk_foundation_tests tk_device_test
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 # Test programs that were not built show as *_NOT_BUILT (or, run as one test, under their own
-# name); only the built ones run.
+# name, as the screens program does); only the built ones run.
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 \
-  -E '_NOT_BUILT$|^tk_app_tests$'
+  -E '_NOT_BUILT$|^tk_app_tests$|^tk_screens$'
