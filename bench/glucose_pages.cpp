@@ -1,9 +1,13 @@
 #include <benchmark/benchmark.h>
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <memory>
+#include <utility>
 
 #include "DownloadBenchSupport.h"
 #include "ModelBenchSupport.h"
@@ -47,7 +51,11 @@ class TGlucosePages {
     FForms.emplace_back(FPage);
     FPage->resize(1180, 760);
     FPage->show();
-    QCoreApplication::sendPostedEvents();
+    // The window system's expose arrives as an event of its own: without it nothing is painted.
+    QCoreApplication::processEvents();
+    for (QWidget* view : {FForms[2].data(), FForms[3].data(), FForms[4].data()})
+      for (QAbstractScrollArea* area : view->findChildren<QAbstractScrollArea*>())
+        area->viewport()->installEventFilter(&FPaints);
   }
   ~TGlucosePages() {
     while (!FForms.empty()) {
@@ -62,11 +70,11 @@ class TGlucosePages {
   TGlucosePages(const TGlucosePages&) = delete;
   TGlucosePages& operator=(const TGlucosePages&) = delete;
 
-  // What the event loop does next: layouts, then one paint of the page and everything on it.
-  void Redraw() {
-    QCoreApplication::sendPostedEvents();
-    FPage->repaint();
-  }
+  // What the event loop does next: layouts, then the paint of everything that changed.
+  void Redraw() { QCoreApplication::sendPostedEvents(); }
+
+  // The logbook, the chart and the analysis each drew at least once since the last call.
+  bool Drawn() { return FPaints.TakeDrawn() == 3; }
 
  private:
   template <typename T>
@@ -75,6 +83,30 @@ class TGlucosePages {
     FRemove.emplace_back([] { GenericClassList().Remove<T>(); });
   }
 
+  // Counts the views whose viewport drew.
+  class TPaints : public QObject {
+   public:
+    int TakeDrawn() {
+      QSet<const QObject*> owners;
+      for (const QObject* viewport : std::exchange(FDrawn, {}))
+        for (const QObject* o = viewport; o; o = o->parent())
+          if (o->inherits("TvGlucoseLogbook") || o->inherits("TvGlucoseChart") ||
+              o->inherits("TvGlucoseAnalyser"))
+            owners.insert(o);
+      return static_cast<int>(owners.size());
+    }
+
+   protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+      if (AEvent->type() == QEvent::Paint) FDrawn.insert(AWatched);
+      return false;
+    }
+
+   private:
+    QSet<const QObject*> FDrawn;
+  };
+
+  TPaints FPaints;
   std::vector<std::function<void()>> FRemove;
   std::vector<QPointer<QWidget>> FForms;
   TvUserGlucose* FPage = nullptr;
@@ -96,6 +128,7 @@ void BM_DownloadEndToGlucosePagesDrawn(benchmark::State& AState) {
       TBenchMeter meter;
       TGlucosePages pages;
       meter.Play(frames);
+      pages.Drawn();
       AState.ResumeTiming();
       meter.End();
       pages.Redraw();
@@ -103,6 +136,7 @@ void BM_DownloadEndToGlucosePagesDrawn(benchmark::State& AState) {
       if (GenericClassList().Get<TvmGlucoseChart>().GetCount() !=
           held + static_cast<int>(frames.size()))
         AState.SkipWithError("the download was not stored and shown whole");
+      if (!pages.Drawn()) AState.SkipWithError("logbook, chart or analysis was not drawn");
     }
     AState.ResumeTiming();
   }
