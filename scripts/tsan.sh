@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the test programs whose code runs on more than one thread (the UI dispatcher, the NFC
-# worker, the device facade) with ThreadSanitizer and runs them. Other test programs may be named
+# worker, the device facade, the database's two-half read) with ThreadSanitizer and runs them. Other test programs may be named
 # as arguments (e.g. tk_viewmodel_tests).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,7 +8,7 @@ build="$root/build/tsan"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DTK_WERROR=ON -DTK_TSAN=ON -DTK_BUILD_TESTS=ON
-cmake --build "$build" -j "$(nproc)" --target tk_foundation_tests tk_device_tests "$@"
+cmake --build "$build" -j "$(nproc)" --target tk_foundation_tests tk_device_tests tk_model_tests "$@"
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 # Test programs that were not built show as *_NOT_BUILT (or, run as one test, under their own

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <future>
 #include <optional>
 
 #include "foundation/Format.h"
@@ -172,8 +173,9 @@ void TDB::Upgrade(const TMapping& AMapping) const {
   };
   TSqliteDatabase db(file, FConfig.BusyTimeoutMs);
   const QString table = QuoteIdentifier(readings.Table);
-  db.Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [tk_glucoses_userId] ON %1 (%2)")
-              .arg(table, column(readings, "UserID")));
+  db.Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [tk_glucoses_userId_date] ON %1 (%2, %3, %4, %5)")
+              .arg(table, column(readings, "UserID"), column(readings, "Date"), column(readings, "Value"), column(readings, "Event")));
+  db.Exec(QStringLiteral("DROP INDEX IF EXISTS [tk_glucoses_userId]"));
   db.Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [tk_glucoses_deviceId_date] ON %1 (%2, %3)")
               .arg(table, column(readings, "DeviceID"), column(readings, "Date")));
   db.Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [tk_devices_deviceIdCode] ON %1 (%2)")
@@ -206,29 +208,85 @@ std::unique_ptr<TUser> UserWithDevices(TSession& ASession, int AID) {
   return user;
 }
 
+const QString DateAttribute = QStringLiteral("Date");
+
+// Appends the user's readings that the span lets through, of each only what a reading source
+// shows: no record is made of a reading and no text of its own.
+void ReadReadings(TSession& ASession, int AUserID, const TPartialSpan& ASpan,
+                  TDB::TUserReadings& AInto) {
+  ASession.ReadPartialList(
+      TGlucose::Info(), {DateAttribute, QStringLiteral("Value"), QStringLiteral("Event")},
+      QStringLiteral("UserID"), AUserID, ASpan, [&AInto](const TPartialRow& ARow) {
+        const qsizetype at = AInto.Dates.size();
+        const qsizetype length = ARow.TextAppend(1, AInto.Dates);
+        AInto.Rows.push_back({ARow.Key(), ARow.Integer(2), ARow.Integer(3), at, length});
+      });
+}
+
+// The date text halfway between the user's oldest and newest date, where a read splits in two;
+// none when those two do not parse or are one moment.
+std::optional<QString> MiddleReadingDate(TSession& ASession, int AUserID) {
+  const TClassMap& map = ASession.Mapping().Of(TGlucose::Info());
+  const auto column = [&map](const QString& AAttr) {
+    return QuoteIdentifier(map.Field(AAttr)->Column);
+  };
+  // Each is one step into the index of the user's dates. Of those only the texts count: SQLite
+  // orders numbers before texts and blobs after them.
+  const auto bound = [&](const QString& AFunction) -> std::optional<std::int64_t> {
+    TSqliteStatement statement(
+        ASession.Database(),
+        QStringLiteral("SELECT %1(%2) FROM %3 WHERE %4 = ?1 AND %2 >= '' AND %2 < x''")
+            .arg(AFunction, column(DateAttribute), QuoteIdentifier(map.Table),
+                 column(QStringLiteral("UserID"))));
+    statement.Bind(1, static_cast<std::int64_t>(AUserID));
+    TDateTime date;
+    if (!statement.Step() || !TryIsoStrToDateTime(statement.ColumnText(0), date))
+      return std::nullopt;
+    return date.ToMilliseconds();
+  };
+  const std::optional<std::int64_t> oldest = bound(QStringLiteral("min"));
+  const std::optional<std::int64_t> newest = bound(QStringLiteral("max"));
+  if (!oldest || !newest || *oldest >= *newest) return std::nullopt;
+  return DateTimeToIsoStr(TDateTime::FromMilliseconds(*oldest + (*newest - *oldest) / 2));
+}
+
 }  // namespace
 
 std::unique_ptr<TUser> TDB::LoadUserWithoutReadings(int AID) {
   return Read([&](TSession& S) { return UserWithDevices(S, AID); });
 }
 
-bool TDB::ReadUserReadings(
-    int AUserID, const std::function<void(QStringView ADate, int AValue, int AEvent)>& AReading) {
-  return Read([&](TSession& S) {
-    if (!S.Load<TUser>(AUserID, false)) return false;
-    // A user holds tens of thousands of readings: no record is made of each, no text of its
-    // own, and the columns that no reading source shows are not read.
-    QString date;
-    S.ReadPartialList(
-        TGlucose::Info(),
-        {QStringLiteral("Date"), QStringLiteral("Value"), QStringLiteral("Event")},
-        QStringLiteral("UserID"), AUserID,
-        [&AReading, &date](const TPartialRow& ARow) {
-          ARow.TextInto(1, date);
-          AReading(date, ARow.Integer(2), ARow.Integer(3));
-        });
-    return true;
+std::optional<TDB::TUserReadings> TDB::ReadUserReadings(int AUserID) {
+  // The first session holds its read lock until the second has read: no writer commits between
+  // the two, so both halves see the same readings.
+  TSession session(FFolder, TSessionKind::skRead);
+  if (!session.Load<TUser>(AUserID, false)) return std::nullopt;
+  TUserReadings result;
+  const std::optional<QString> middle = MiddleReadingDate(session, AUserID);
+  if (!middle) {
+    ReadReadings(session, AUserID, {}, result);
+    session.Commit();
+    return result;
+  }
+  auto newer = std::async(std::launch::async, [this, AUserID, &middle] {
+    TUserReadings part;
+    TSession other(FFolder, TSessionKind::skRead);
+    ReadReadings(other, AUserID, {TPartialSpan::TKind::skFrom, DateAttribute, *middle}, part);
+    other.Commit();
+    return part;
   });
+  ReadReadings(session, AUserID, {TPartialSpan::TKind::skNull, DateAttribute, {}}, result);
+  ReadReadings(session, AUserID, {TPartialSpan::TKind::skBelow, DateAttribute, *middle}, result);
+  const TUserReadings part = newer.get();
+  session.Commit();
+  const qsizetype offset = result.Dates.size();
+  result.Dates += part.Dates;
+  result.Rows.reserve(result.Rows.size() + part.Rows.size());
+  for (TUserReadings::TRow row : part.Rows) {
+    row.DateAt += offset;
+    result.Rows.push_back(row);
+  }
+  return result;
 }
 
 bool TDB::DeviceExists(const QString& AIDCode, std::unique_ptr<TDevice>& ADevice) {
@@ -474,11 +532,13 @@ void TDB::OptionUpdate() {
   session.Commit();
 }
 
-TDB::TGlucoseOrder TDB::UserGlucoseSort(const std::vector<QStringView>& ADates) {
+TDB::TGlucoseOrder TDB::UserGlucoseSort(const std::vector<QStringView>& ADates,
+                                         const std::vector<int>& AKeys) {
   // The sort moves small keys, not the readings: a user may hold tens of thousands of them.
   struct TKey {
     std::int64_t Moment;
-    std::size_t Index;  // equal moments keep their order
+    int Stored;  // equal moments go in the order they were stored
+    std::size_t Index;
   };
   std::vector<TDateTime> parsed(ADates.size());
   std::vector<TKey> dated;
@@ -486,15 +546,16 @@ TDB::TGlucoseOrder TDB::UserGlucoseSort(const std::vector<QStringView>& ADates) 
   dated.reserve(ADates.size());
   for (std::size_t i = 0; i < ADates.size(); ++i) {
     if (TryIsoStrToDateTime(ADates[i], parsed[i]))
-      dated.push_back(TKey{parsed[i].ToMilliseconds(), i});
+      dated.push_back(TKey{parsed[i].ToMilliseconds(), AKeys[i], i});
     else
       undated.push_back(i);
   }
   const auto earlier = [](const TKey& A, const TKey& B) {
-    return A.Moment != B.Moment ? A.Moment < B.Moment : A.Index < B.Index;
+    return A.Moment != B.Moment ? A.Moment < B.Moment : A.Stored < B.Stored;
   };
-  // Readings are stored download by download, each in the order taken: merging these runs costs
-  // little where a sort from scratch would not, and one run needs nothing.
+  // Readings come mostly in date order (the index's), or download by download, each in the order
+  // taken: merging these runs costs little where a sort from scratch would not, and one run needs
+  // nothing.
   std::vector<std::size_t> runs{0};
   for (std::size_t i = 1; i < dated.size(); ++i)
     if (earlier(dated[i], dated[i - 1])) runs.push_back(i);
@@ -510,8 +571,9 @@ TDB::TGlucoseOrder TDB::UserGlucoseSort(const std::vector<QStringView>& ADates) 
     if (runs.size() % 2 == 0) merged.push_back(runs.back());
     runs = std::move(merged);
   }
-  std::stable_sort(undated.begin(), undated.end(),
-                   [&ADates](std::size_t A, std::size_t B) { return ADates[A] < ADates[B]; });
+  std::sort(undated.begin(), undated.end(), [&](std::size_t A, std::size_t B) {
+    return ADates[A] != ADates[B] ? ADates[A] < ADates[B] : AKeys[A] < AKeys[B];
+  });
   TGlucoseOrder result;
   result.Order.reserve(ADates.size());
   result.Dates.reserve(dated.size());

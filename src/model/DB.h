@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -43,11 +44,22 @@ class TDB : public TObject {
   // The user row with its devices but not its readings, nullptr when absent: what a page needs
   // that shows the user's name, limits or meters, without reading thousands of rows.
   std::unique_ptr<TUser> LoadUserWithoutReadings(int AID);
-  // Hands each reading of the user, in key order, to AReading: its date text (valid during the
-  // call), value and event, what a reading source shows. False, and nothing handed over, when the
-  // user has no row.
-  bool ReadUserReadings(
-      int AUserID, const std::function<void(QStringView ADate, int AValue, int AEvent)>& AReading);
+  // What a reading source shows of each of a user's readings.
+  struct TUserReadings {
+    struct TRow {
+      int Key;
+      int Value;
+      int Event;
+      qsizetype DateAt;  // in Dates
+      qsizetype DateLength;
+    };
+    std::vector<TRow> Rows;  // in no particular order
+    QString Dates;           // the rows' date texts, one after the other
+  };
+  // The user's readings, none when the user has no row. The older and the newer half are read at
+  // the same time, each on a connection of its own: a user holds tens of thousands of readings,
+  // and a download waits for them before anything is shown.
+  std::optional<TUserReadings> ReadUserReadings(int AUserID);
   // Every row whose UserID is the key.
   template <typename T>
   TObjectList<T> LoadByUserID(int AUserID) {
@@ -83,15 +95,17 @@ class TDB : public TObject {
   // Writes the option row; a row never stored is inserted with key 1.
   void OptionUpdate();
 
-  // The order of readings by their parsed date texts, oldest first; equal dates keep their order
-  // and dates that do not parse go last, by their texts. Order[i] is the index in ADates of the
-  // i-th reading; Dates holds the parsed dates in that order, one for each date that parses: a
-  // caller that wants them need not parse them again.
+  // The order of readings by their parsed date texts, oldest first; equal dates go in the order of
+  // their keys (AKeys[i] is the key of ADates[i]), the order they were stored in, and dates that
+  // do not parse go last, by their texts. Order[i] is the index in ADates of the i-th reading;
+  // Dates holds the parsed dates in that order, one for each date that parses: a caller that
+  // wants them need not parse them again.
   struct TGlucoseOrder {
     std::vector<std::size_t> Order;
     std::vector<TDateTime> Dates;
   };
-  static TGlucoseOrder UserGlucoseSort(const std::vector<QStringView>& ADates);
+  static TGlucoseOrder UserGlucoseSort(const std::vector<QStringView>& ADates,
+                                       const std::vector<int>& AKeys);
   // Deletes the program's log files in the data folder; a file that cannot go is logged.
   void LogFileDelete();
 

@@ -178,12 +178,13 @@ std::shared_ptr<const TMapping> TMapping::Load(const QString& AFolder) {
   return mapping;
 }
 
-TSession::TSession(const QString& AFolder) : FFolder(AFolder) {
+TSession::TSession(const QString& AFolder, TSessionKind AKind) : FFolder(AFolder) {
   TSessionParts parts = TSessionCache::Take(AFolder);
   FConfig = std::move(parts.Config);
   FMapping = std::move(parts.Mapping);
   FDatabase = std::move(parts.Database);
-  FDatabase->Exec(QStringLiteral("BEGIN IMMEDIATE"));
+  FDatabase->Exec(AKind == TSessionKind::skWrite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                 : QStringLiteral("BEGIN"));
 }
 
 TSession::~TSession() {
@@ -358,37 +359,50 @@ TObjectList<TDBModel> TSession::LoadList(const TClassInfo& AInfo, bool ALoadRela
       [&AValue](TSqliteStatement& S) { S.Bind(1, AValue); }, ALoadRelations);
 }
 
+int TPartialRow::Key() const {
+  return static_cast<int>(FStatement.ColumnInt64(0));
+}
+
 int TPartialRow::Integer(int AColumn) const {
   return WholeNumber(FStatement, AColumn, *FFields[static_cast<std::size_t>(AColumn)], FMap,
                      FDatabase);
 }
 
-void TPartialRow::TextInto(int AColumn, QString& ATo) const {
+qsizetype TPartialRow::TextAppend(int AColumn, QString& ATo) const {
+  const qsizetype at = ATo.size();
   const QByteArrayView text = FStatement.ColumnUtf8(AColumn);
-  // Stored texts are dates and names, nearly always plain ASCII: those need no decoding and no
-  // new buffer.
+  // Stored texts are dates and names, nearly always plain ASCII: those need no decoding.
   const bool ascii = std::all_of(text.begin(), text.end(),
                                  [](char C) { return static_cast<unsigned char>(C) < 0x80; });
   if (text.isNull() || !ascii) {
-    ATo = FStatement.ColumnText(AColumn);
-    return;
+    ATo += FStatement.ColumnText(AColumn);
+    return ATo.size() - at;
   }
-  ATo.resize(text.size());
-  QChar* to = ATo.data();
+  ATo.resize(at + text.size());
+  QChar* to = ATo.data() + at;
   for (const char c : text) *to++ = QLatin1Char(c);
+  return text.size();
 }
 
 void TSession::ReadPartialList(const TClassInfo& AInfo, const QStringList& ARead,
-                               const QString& AAttribute, int AValue,
+                               const QString& AAttribute, int AValue, const TPartialSpan& ASpan,
                                const std::function<void(const TPartialRow&)>& ARow) {
   const TClassMap& map = FMapping->Of(AInfo);
   std::vector<const TFieldMap*> fields;
   for (const QString& name : ARead) fields.push_back(&RequireField(map, name));
-  TSqliteStatement& statement = Select(
-      map,
-      QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(RequireField(map, AAttribute).Column)),
-      fields);
+  QString where =
+      QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(RequireField(map, AAttribute).Column));
+  using enum TPartialSpan::TKind;
+  if (ASpan.Kind != skAll) {
+    static const QString conditions[] = {{}, QStringLiteral(" AND %1 IS NULL"),
+                                         QStringLiteral(" AND %1 < ?2"), QStringLiteral(" AND %1 >= ?2")};
+    where += conditions[static_cast<int>(ASpan.Kind)].arg(
+        QuoteIdentifier(RequireField(map, ASpan.Attribute).Column));
+  }
+  TSqliteStatement& statement = Cached(QStringLiteral("SELECT %1 FROM %2%3")
+                                           .arg(ColumnList(map, fields), QuoteIdentifier(map.Table), where));
   statement.Bind(1, static_cast<std::int64_t>(AValue));
+  if (ASpan.Kind == skBelow || ASpan.Kind == skFrom) statement.Bind(2, ASpan.Bound);
   fields.insert(fields.begin(), &map.Id);
   const TPartialRow row(statement, map, fields, *FDatabase);
   try {

@@ -73,10 +73,12 @@ class TPartialRow {
   TPartialRow(TSqliteStatement& AStatement, const TClassMap& AMap,
               const std::vector<const TFieldMap*>& AColumns, const TSqliteDatabase& ADatabase)
       : FStatement(AStatement), FMap(AMap), FFields(AColumns), FDatabase(ADatabase) {}
+  int Key() const;
   // Raises EMappingError when the stored value is not a whole number.
   int Integer(int AColumn) const;
-  // The text into ATo, whose buffer a caller reading row after row keeps.
-  void TextInto(int AColumn, QString& ATo) const;
+  // Appends the text to ATo, which a caller reading row after row keeps as one buffer, and gives
+  // its length.
+  qsizetype TextAppend(int AColumn, QString& ATo) const;
 
  private:
   TSqliteStatement& FStatement;
@@ -85,13 +87,27 @@ class TPartialRow {
   const TSqliteDatabase& FDatabase;
 };
 
+// Which rows of a partial read one more attribute lets through: every row, the rows without a
+// value, or those whose value lies below the bound or at or above it, as SQLite orders values.
+struct TPartialSpan {
+  enum class TKind { skAll, skNull, skBelow, skFrom };
+  TKind Kind = TKind::skAll;
+  QString Attribute;
+  QString Bound;
+};
+
+// A writing session locks the database for writing from its start, so that no other writer comes
+// between its reads and its writes; a reading session takes no such lock, so sessions on other
+// threads read beside it.
+enum class TSessionKind { skWrite, skRead };
+
 // One session: a connection with one transaction. The owner commits at the end of its work;
 // a session destroyed without a commit rolls the transaction back and restores the keys and
 // marks it gave records in memory, so a failed operation leaves neither file nor objects changed.
 // The connection and the parsed files come from the folder's session cache and go back to it.
 class TSession {
  public:
-  explicit TSession(const QString& AFolder);
+  explicit TSession(const QString& AFolder, TSessionKind AKind = TSessionKind::skWrite);
   ~TSession();
   TSession(const TSession&) = delete;
   TSession& operator=(const TSession&) = delete;
@@ -105,11 +121,14 @@ class TSession {
   TObjectList<TDBModel> LoadList(const TClassInfo& AInfo, bool ALoadRelations,
                                  const QString& AAttribute, const QString& AValue);
 
-  // The rows whose attribute equals the value, in key order, each handed to ARow with the key
-  // (column 0) and only the attributes named in ARead (columns 1, 2, ...), without a record made
-  // of it: for a caller that takes tens of thousands of rows and keeps few of their values.
+  // The rows whose attribute equals the value and that the span lets through, each handed to ARow
+  // with the key (column 0) and only the attributes named in ARead (columns 1, 2, ...), without a
+  // record made of it: for a caller that takes tens of thousands of rows and keeps few of their
+  // values. The rows come in the order of the index that holds what is read, not in key order:
+  // sorting them by key would cost SQLite more than the whole read.
   void ReadPartialList(const TClassInfo& AInfo, const QStringList& ARead, const QString& AAttribute,
-                       int AValue, const std::function<void(const TPartialRow&)>& ARow);
+                       int AValue, const TPartialSpan& ASpan,
+                       const std::function<void(const TPartialRow&)>& ARow);
 
   template <typename T>
   std::unique_ptr<T> Load(int AID, bool ALoadRelations) {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <numeric>
+#include <set>
 
 #include "ModelTestSupport.h"
 #include "foundation/TextDate.h"
@@ -251,15 +253,18 @@ TEST_F(DBTest, UsersDevicesAndReadingsGoInAndComeBack) {
   EXPECT_EQ(db.LoadList<TUser>(false)[0]->Glucoses().size(), 2u);
   EXPECT_EQ(db.LoadList<TDevice>(false).size(), 1u);
 
-  // What a reading source reads: of each reading what it shows, in key order.
-  QStringList read;
-  EXPECT_TRUE(db.ReadUserReadings(user.ID(), [&read](QStringView ADate, int AValue, int AEvent) {
-    read << QStringLiteral("%1 %2 %3").arg(ADate).arg(AValue).arg(AEvent);
-  }));
-  ASSERT_EQ(read.size(), 2);
-  EXPECT_EQ(read[1], "2020-01-01 12:00:00.000 150 32");
-  EXPECT_FALSE(db.ReadUserReadings(999, [&read](QStringView, int, int) { read << "999"; }));
-  EXPECT_EQ(read.size(), 2);
+  // What a reading source reads: of each reading what it shows.
+  const std::optional<TDB::TUserReadings> read = db.ReadUserReadings(user.ID());
+  ASSERT_TRUE(read);
+  QStringList rows;
+  for (const TDB::TUserReadings::TRow& row : read->Rows)
+    rows << QStringLiteral("%1 %2 %3")
+                .arg(read->Dates.mid(row.DateAt, row.DateLength))
+                .arg(row.Value)
+                .arg(row.Event);
+  rows.sort();
+  EXPECT_EQ(rows, QStringList({"2020-01-01 08:00:00.000 100 16", "2020-01-01 12:00:00.000 150 32"}));
+  EXPECT_FALSE(db.ReadUserReadings(999));
 
   loaded->SetEmail("ada@example.org");
   db.Update(*loaded);
@@ -371,11 +376,12 @@ TEST_F(DBTest, UserGlucoseSortReadsTheDatesWhateverTheirTimeSeparator) {
   const std::vector<QStringView> list{u"2020-01-02 10.00.00.000", u"garbage",
                                       u"2020-01-02 09:30:00.000", u"2020-01-01 23.59.00.000",
                                       u"2020-01-02 09.30.00.000"};
-  const TDB::TGlucoseOrder sorted = TDB::UserGlucoseSort(list);
+  // The one moment written both ways goes in key order, whatever order the rows came in.
+  const TDB::TGlucoseOrder sorted = TDB::UserGlucoseSort(list, {5, 9, 7, 1, 3});
   QStringList order;
   for (const std::size_t i : sorted.Order) order << list[i].toString();
-  EXPECT_EQ(order, QStringList({"2020-01-01 23.59.00.000", "2020-01-02 09:30:00.000",
-                                "2020-01-02 09.30.00.000", "2020-01-02 10.00.00.000", "garbage"}));
+  EXPECT_EQ(order, QStringList({"2020-01-01 23.59.00.000", "2020-01-02 09.30.00.000",
+                                "2020-01-02 09:30:00.000", "2020-01-02 10.00.00.000", "garbage"}));
   // The dates it sorted by, for the readings that have one.
   EXPECT_EQ(sorted.Dates,
             std::vector<TDateTime>(
@@ -383,11 +389,12 @@ TEST_F(DBTest, UserGlucoseSortReadsTheDatesWhateverTheirTimeSeparator) {
                  TDateTime::Encode(2020, 1, 2, 9, 30), TDateTime::Encode(2020, 1, 2, 10)}));
 }
 
-// Several downloads, each in time order, overlapping each other and sharing moments: the
-// readings come out in time order, and readings of one moment in the order they were stored.
+// Several downloads, each in time order, overlapping each other and sharing moments, handed over
+// in date order as the index gives them or in stored order: the readings come out in time order,
+// and readings of one moment in the order they were stored.
 TEST_F(DBTest, UserGlucoseSortMergesDownloadsInStoredOrderForEqualMoments) {
-  std::vector<QString> texts;
-  std::vector<std::pair<TDateTime, std::size_t>> expected;
+  std::vector<QString> texts;  // in stored order: the key is the position
+  std::vector<std::pair<TDateTime, int>> expected;
   for (const int start : {40, 0, 13, 13, 90, 5}) {
     for (int hour = start; hour < start + 30; hour += 3) {
       const TDateTime date = TDateTime::Encode(2021, 3, 1).AddDays(hour / 24.0);
@@ -395,16 +402,67 @@ TEST_F(DBTest, UserGlucoseSortMergesDownloadsInStoredOrderForEqualMoments) {
       texts.push_back(DateTimeToIsoStr(date));
     }
   }
-  const std::vector<QStringView> list(texts.begin(), texts.end());
   std::stable_sort(expected.begin(), expected.end(),
                    [](const auto& A, const auto& B) { return A.first < B.first; });
-  const TDB::TGlucoseOrder sorted = TDB::UserGlucoseSort(list);
-  ASSERT_EQ(sorted.Order.size(), list.size());
-  ASSERT_EQ(sorted.Dates.size(), list.size());
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    EXPECT_EQ(sorted.Order[i], expected[i].second);
-    EXPECT_EQ(sorted.Dates[i], expected[i].first);
+  std::vector<int> stored(texts.size());
+  std::iota(stored.begin(), stored.end(), 0);
+  std::vector<int> byText = stored;
+  std::stable_sort(byText.begin(), byText.end(), [&texts](int A, int B) { return texts[A] < texts[B]; });
+  std::reverse(byText.begin(), byText.end());  // equal texts against their stored order
+  for (const std::vector<int>& keys : {stored, byText}) {
+    std::vector<QStringView> list;
+    for (const int key : keys) list.push_back(texts[key]);
+    const TDB::TGlucoseOrder sorted = TDB::UserGlucoseSort(list, keys);
+    ASSERT_EQ(sorted.Order.size(), list.size());
+    ASSERT_EQ(sorted.Dates.size(), list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(keys[sorted.Order[i]], expected[i].second);
+      EXPECT_EQ(sorted.Dates[i], expected[i].first);
+    }
   }
+}
+
+// The read splits the user's readings at the middle of their dates and reads both halves at once:
+// every reading comes exactly once, with dates that are missing, not texts or do not parse, and
+// with another user's readings beside them.
+TEST_F(DBTest, ReadUserReadingsGivesEveryReadingOnceWhereverItsDateFalls) {
+  TDB db(Folder());
+  TUser user, other;
+  db.UserUpdate(user);
+  db.UserUpdate(other);
+  const auto add = [this](const TUser& AUser, const QString& ADate, int AValue) {
+    Sql(QStringLiteral("INSERT INTO glucoses (userId, deviceId, value, event, date) "
+                       "VALUES (%1, 1, %2, 0, %3)")
+            .arg(AUser.ID())
+            .arg(AValue)
+            .arg(ADate));
+  };
+  for (int day = 1; day <= 28; ++day) {
+    add(user, QStringLiteral("'2020-02-%1 10:00:00.000'").arg(day, 2, 10, QLatin1Char('0')), day);
+    add(other, QStringLiteral("'2020-02-%1 11:00:00.000'").arg(day, 2, 10, QLatin1Char('0')), 500);
+  }
+  // The middle of the first and the last date is 2020-02-14 22:00; the halves part at its text.
+  add(user, "'2020-02-14 22:00:00.000'", 100);
+  add(user, "'2020-02-14 22.00.00.000'", 101);
+  add(user, "NULL", 102);
+  add(user, "'2020-02-14'", 103);
+  add(user, "'2020-02-14 garbage'", 104);
+  add(user, "X'00'", 105);
+  std::multiset<int> values;
+  const std::optional<TDB::TUserReadings> read = db.ReadUserReadings(user.ID());
+  ASSERT_TRUE(read);
+  std::set<int> keys;
+  for (const TDB::TUserReadings::TRow& row : read->Rows) {
+    values.insert(row.Value);
+    keys.insert(row.Key);
+  }
+  EXPECT_EQ(read->Rows.size(), 34u);
+  EXPECT_EQ(keys.size(), 34u);
+  std::multiset<int> expected{100, 101, 102, 103, 104, 105};
+  for (int day = 1; day <= 28; ++day) expected.insert(day);
+  EXPECT_EQ(values, expected);
+  EXPECT_EQ(static_cast<std::int64_t>(*keys.rbegin()),
+            Scalar(QStringLiteral("SELECT max(id) FROM glucoses WHERE userId = %1").arg(user.ID())));
 }
 
 TEST_F(DBTest, LogFileDeleteTakesOnlyTheProgramsOwnLogs) {
