@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <future>
+#include <thread>
 #include <optional>
 
 #include "foundation/Format.h"
@@ -218,14 +219,19 @@ void ReadReadings(TSession& ASession, int AUserID, const TPartialSpan& ASpan,
       TGlucose::Info(), {DateAttribute, QStringLiteral("Value"), QStringLiteral("Event")},
       QStringLiteral("UserID"), AUserID, ASpan, [&AInto](const TPartialRow& ARow) {
         const qsizetype at = AInto.Dates.size();
-        const qsizetype length = ARow.TextAppend(1, AInto.Dates);
-        AInto.Rows.push_back({ARow.Key(), ARow.Integer(2), ARow.Integer(3), at, length});
+        ARow.TextAppend(1, AInto.Dates);
+        AInto.Add(ARow.Key(), ARow.Integer(2), ARow.Integer(3), at);
       });
 }
 
-// The date text halfway between the user's oldest and newest date, where a read splits in two;
-// none when those two do not parse or are one moment.
-std::optional<QString> MiddleReadingDate(TSession& ASession, int AUserID) {
+// How many spans of a user's readings are read at once.
+int ReadingParts() {
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
+}
+
+// The date texts that part the user's readings into AParts spans of equal time between the
+// oldest and the newest date; none when those two do not parse or are one moment.
+std::vector<QString> ReadingDateBounds(TSession& ASession, int AUserID, int AParts) {
   const TClassMap& map = ASession.Mapping().Of(TGlucose::Info());
   const auto column = [&map](const QString& AAttr) {
     return QuoteIdentifier(map.Field(AAttr)->Column);
@@ -246,8 +252,12 @@ std::optional<QString> MiddleReadingDate(TSession& ASession, int AUserID) {
   };
   const std::optional<std::int64_t> oldest = bound(QStringLiteral("min"));
   const std::optional<std::int64_t> newest = bound(QStringLiteral("max"));
-  if (!oldest || !newest || *oldest >= *newest) return std::nullopt;
-  return DateTimeToIsoStr(TDateTime::FromMilliseconds(*oldest + (*newest - *oldest) / 2));
+  std::vector<QString> bounds;
+  if (!oldest || !newest || *oldest >= *newest) return bounds;
+  for (int i = 1; i < AParts; ++i)
+    bounds.push_back(
+        DateTimeToIsoStr(TDateTime::FromMilliseconds(*oldest + (*newest - *oldest) * i / AParts)));
+  return bounds;
 }
 
 }  // namespace
@@ -256,36 +266,52 @@ std::unique_ptr<TUser> TDB::LoadUserWithoutReadings(int AID) {
   return Read([&](TSession& S) { return UserWithDevices(S, AID); });
 }
 
+void TDB::TUserReadings::Add(int AKey, int AValue, int AEvent, qsizetype ADateAt) {
+  const QStringView date = QStringView(Dates).mid(ADateAt);
+  TRow row{AKey, AValue, AEvent, ADateAt, date.size(), false, {}};
+  row.Dated = TryIsoStrToDateTime(date, row.Time);
+  Rows.push_back(row);
+}
+
+void TDB::TUserReadings::Append(const TUserReadings& APart) {
+  const qsizetype offset = Dates.size();
+  Dates += APart.Dates;
+  Rows.reserve(Rows.size() + APart.Rows.size());
+  for (TRow row : APart.Rows) {
+    row.DateAt += offset;
+    Rows.push_back(row);
+  }
+}
+
 std::optional<TDB::TUserReadings> TDB::ReadUserReadings(int AUserID) {
-  // The first session holds its read lock until the second has read: no writer commits between
-  // the two, so both halves see the same readings.
+  // This session holds its read lock until every other span has been read: no writer commits
+  // meanwhile, so all spans see the same readings.
   TSession session(FFolder, TSessionKind::skRead);
   if (!session.Load<TUser>(AUserID, false)) return std::nullopt;
+  const std::vector<QString> bounds = ReadingDateBounds(session, AUserID, ReadingParts());
+  // The spans from each bound to the next go to threads of their own; the first span, below the
+  // first bound, and the readings without a date are read here.
+  std::vector<std::future<TUserReadings>> others;
+  for (std::size_t i = 0; i < bounds.size(); ++i) {
+    TPartialSpan span{DateAttribute, false, bounds[i], std::nullopt};
+    if (i + 1 < bounds.size()) span.Below = bounds[i + 1];
+    others.push_back(std::async(std::launch::async, [this, AUserID, span] {
+      TUserReadings part;
+      TSession other(FFolder, TSessionKind::skRead);
+      ReadReadings(other, AUserID, span, part);
+      other.Commit();
+      return part;
+    }));
+  }
   TUserReadings result;
-  const std::optional<QString> middle = MiddleReadingDate(session, AUserID);
-  if (!middle) {
+  if (bounds.empty()) {
     ReadReadings(session, AUserID, {}, result);
-    session.Commit();
-    return result;
+  } else {
+    ReadReadings(session, AUserID, {DateAttribute, true, std::nullopt, std::nullopt}, result);
+    ReadReadings(session, AUserID, {DateAttribute, false, std::nullopt, bounds.front()}, result);
   }
-  auto newer = std::async(std::launch::async, [this, AUserID, &middle] {
-    TUserReadings part;
-    TSession other(FFolder, TSessionKind::skRead);
-    ReadReadings(other, AUserID, {TPartialSpan::TKind::skFrom, DateAttribute, *middle}, part);
-    other.Commit();
-    return part;
-  });
-  ReadReadings(session, AUserID, {TPartialSpan::TKind::skNull, DateAttribute, {}}, result);
-  ReadReadings(session, AUserID, {TPartialSpan::TKind::skBelow, DateAttribute, *middle}, result);
-  const TUserReadings part = newer.get();
+  for (std::future<TUserReadings>& other : others) result.Append(other.get());
   session.Commit();
-  const qsizetype offset = result.Dates.size();
-  result.Dates += part.Dates;
-  result.Rows.reserve(result.Rows.size() + part.Rows.size());
-  for (TUserReadings::TRow row : part.Rows) {
-    row.DateAt += offset;
-    result.Rows.push_back(row);
-  }
   return result;
 }
 
@@ -532,21 +558,20 @@ void TDB::OptionUpdate() {
   session.Commit();
 }
 
-TDB::TGlucoseOrder TDB::UserGlucoseSort(const std::vector<QStringView>& ADates,
-                                         const std::vector<int>& AKeys) {
+std::vector<std::size_t> TDB::UserGlucoseSort(const TUserReadings& ARead) {
   // The sort moves small keys, not the readings: a user may hold tens of thousands of them.
   struct TKey {
     std::int64_t Moment;
     int Stored;  // equal moments go in the order they were stored
     std::size_t Index;
   };
-  std::vector<TDateTime> parsed(ADates.size());
+  const std::vector<TUserReadings::TRow>& rows = ARead.Rows;
   std::vector<TKey> dated;
   std::vector<std::size_t> undated;
-  dated.reserve(ADates.size());
-  for (std::size_t i = 0; i < ADates.size(); ++i) {
-    if (TryIsoStrToDateTime(ADates[i], parsed[i]))
-      dated.push_back(TKey{parsed[i].ToMilliseconds(), AKeys[i], i});
+  dated.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].Dated)
+      dated.push_back(TKey{rows[i].Time.ToMilliseconds(), rows[i].Key, i});
     else
       undated.push_back(i);
   }
@@ -571,17 +596,16 @@ TDB::TGlucoseOrder TDB::UserGlucoseSort(const std::vector<QStringView>& ADates,
     if (runs.size() % 2 == 0) merged.push_back(runs.back());
     runs = std::move(merged);
   }
+  const auto date = [&](std::size_t AIndex) {
+    return QStringView(ARead.Dates).mid(rows[AIndex].DateAt, rows[AIndex].DateLength);
+  };
   std::sort(undated.begin(), undated.end(), [&](std::size_t A, std::size_t B) {
-    return ADates[A] != ADates[B] ? ADates[A] < ADates[B] : AKeys[A] < AKeys[B];
+    return date(A) != date(B) ? date(A) < date(B) : rows[A].Key < rows[B].Key;
   });
-  TGlucoseOrder result;
-  result.Order.reserve(ADates.size());
-  result.Dates.reserve(dated.size());
-  for (const TKey& key : dated) {
-    result.Order.push_back(key.Index);
-    result.Dates.push_back(parsed[key.Index]);
-  }
-  result.Order.insert(result.Order.end(), undated.begin(), undated.end());
+  std::vector<std::size_t> result;
+  result.reserve(rows.size());
+  for (const TKey& key : dated) result.push_back(key.Index);
+  result.insert(result.end(), undated.begin(), undated.end());
   return result;
 }
 

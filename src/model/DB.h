@@ -52,13 +52,20 @@ class TDB : public TObject {
       int Event;
       qsizetype DateAt;  // in Dates
       qsizetype DateLength;
+      bool Dated;  // the text is a date, Time
+      TDateTime Time;
     };
     std::vector<TRow> Rows;  // in no particular order
     QString Dates;           // the rows' date texts, one after the other
+    // Adds the row whose date text was appended to Dates from ADateAt on.
+    void Add(int AKey, int AValue, int AEvent, qsizetype ADateAt);
+    // Adds the rows of another part.
+    void Append(const TUserReadings& APart);
   };
-  // The user's readings, none when the user has no row. The older and the newer half are read at
-  // the same time, each on a connection of its own: a user holds tens of thousands of readings,
-  // and a download waits for them before anything is shown.
+  // The user's readings, none when the user has no row. Spans of their dates are read at the same
+  // time, each on a thread and connection of its own, as many as the processor runs at once (at
+  // most four): a user holds tens of thousands of readings, and a download waits for them before
+  // anything is shown.
   std::optional<TUserReadings> ReadUserReadings(int AUserID);
   // Every row whose UserID is the key.
   template <typename T>
@@ -95,17 +102,10 @@ class TDB : public TObject {
   // Writes the option row; a row never stored is inserted with key 1.
   void OptionUpdate();
 
-  // The order of readings by their parsed date texts, oldest first; equal dates go in the order of
-  // their keys (AKeys[i] is the key of ADates[i]), the order they were stored in, and dates that
-  // do not parse go last, by their texts. Order[i] is the index in ADates of the i-th reading;
-  // Dates holds the parsed dates in that order, one for each date that parses: a caller that
-  // wants them need not parse them again.
-  struct TGlucoseOrder {
-    std::vector<std::size_t> Order;
-    std::vector<TDateTime> Dates;
-  };
-  static TGlucoseOrder UserGlucoseSort(const std::vector<QStringView>& ADates,
-                                       const std::vector<int>& AKeys);
+  // The order in which a user's readings are shown: by date, oldest first; readings of one moment
+  // in key order, the order they were stored in; readings whose date text is no date last, by
+  // text, then key. Gives the indexes of ARead.Rows in that order.
+  static std::vector<std::size_t> UserGlucoseSort(const TUserReadings& ARead);
   // Deletes the program's log files in the data folder; a file that cannot go is logged.
   void LogFileDelete();
 

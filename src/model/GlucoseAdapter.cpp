@@ -48,24 +48,15 @@ QString TGlucosePacketAdater::GetDate(int AIndex) const {
 TGlucoseDbAdater::TGlucoseDbAdater(int AUserID) {
   std::optional<TDB::TUserReadings> read = DB().ReadUserReadings(AUserID);
   if (!read) return;
+  const std::vector<std::size_t> order = TDB::UserGlucoseSort(*read);
   FDates = std::move(read->Dates);
-  std::vector<QStringView> dates;
-  std::vector<int> keys;
-  dates.reserve(read->Rows.size());
-  keys.reserve(read->Rows.size());
-  for (const TDB::TUserReadings::TRow& row : read->Rows) {
-    dates.push_back(QStringView(FDates).mid(row.DateAt, row.DateLength));
-    keys.push_back(row.Key);
-  }
-  const TDB::TGlucoseOrder order = TDB::UserGlucoseSort(dates, keys);
-  FShown.reserve(order.Order.size());
-  for (std::size_t i = 0; i < order.Order.size(); ++i) {
-    const std::size_t at = order.Order[i];
+  FShown.reserve(order.size());
+  for (const std::size_t at : order) {
     const TDB::TUserReadings::TRow& row = read->Rows[at];
-    FShown.push_back(TShownReading{TDateTime(), row.Value, row.Event, row.DateAt, row.DateLength});
     // The readings whose date does not parse stand last and read as a reading reads its own date.
-    FShown.back().Time =
-        i < order.Dates.size() ? order.Dates[i] : IsoStrToDateTime(dates[at].toString());
+    const TDateTime time =
+        row.Dated ? row.Time : IsoStrToDateTime(FDates.mid(row.DateAt, row.DateLength));
+    FShown.push_back(TShownReading{time, row.Value, row.Event, row.DateAt, row.DateLength});
   }
 }
 

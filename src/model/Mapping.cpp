@@ -392,17 +392,17 @@ void TSession::ReadPartialList(const TClassInfo& AInfo, const QStringList& ARead
   for (const QString& name : ARead) fields.push_back(&RequireField(map, name));
   QString where =
       QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(RequireField(map, AAttribute).Column));
-  using enum TPartialSpan::TKind;
-  if (ASpan.Kind != skAll) {
-    static const QString conditions[] = {{}, QStringLiteral(" AND %1 IS NULL"),
-                                         QStringLiteral(" AND %1 < ?2"), QStringLiteral(" AND %1 >= ?2")};
-    where += conditions[static_cast<int>(ASpan.Kind)].arg(
-        QuoteIdentifier(RequireField(map, ASpan.Attribute).Column));
+  if (!ASpan.Attribute.isEmpty()) {
+    const QString column = QuoteIdentifier(RequireField(map, ASpan.Attribute).Column);
+    if (ASpan.Null) where += QStringLiteral(" AND %1 IS NULL").arg(column);
+    if (ASpan.From) where += QStringLiteral(" AND %1 >= ?2").arg(column);
+    if (ASpan.Below) where += QStringLiteral(" AND %1 < ?3").arg(column);
   }
   TSqliteStatement& statement = Cached(QStringLiteral("SELECT %1 FROM %2%3")
                                            .arg(ColumnList(map, fields), QuoteIdentifier(map.Table), where));
   statement.Bind(1, static_cast<std::int64_t>(AValue));
-  if (ASpan.Kind == skBelow || ASpan.Kind == skFrom) statement.Bind(2, ASpan.Bound);
+  if (ASpan.From) statement.Bind(2, *ASpan.From);
+  if (ASpan.Below) statement.Bind(3, *ASpan.Below);
   fields.insert(fields.begin(), &map.Id);
   const TPartialRow row(statement, map, fields, *FDatabase);
   try {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/Exceptions.h"
@@ -87,13 +88,14 @@ class TPartialRow {
   const TSqliteDatabase& FDatabase;
 };
 
-// Which rows of a partial read one more attribute lets through: every row, the rows without a
-// value, or those whose value lies below the bound or at or above it, as SQLite orders values.
+// Which rows of a partial read one more attribute lets through: every row (no attribute), the
+// rows without a value, or those whose value lies at or above From and below Below, either bound
+// left open when unset, as SQLite orders values.
 struct TPartialSpan {
-  enum class TKind { skAll, skNull, skBelow, skFrom };
-  TKind Kind = TKind::skAll;
   QString Attribute;
-  QString Bound;
+  bool Null = false;
+  std::optional<QString> From;
+  std::optional<QString> Below;
 };
 
 // A writing session locks the database for writing from its start, so that no other writer comes

@@ -40,6 +40,17 @@ const char* const OldSchema[] = {
     "[userId] INTEGER, [deviceId] INTEGER, [value] INTEGER, [event] INTEGER, [date] TEXT)",
 };
 
+// Readings as a read hands them over: date texts with their keys.
+TDB::TUserReadings Readings(const std::vector<QStringView>& ADates, const std::vector<int>& AKeys) {
+  TDB::TUserReadings read;
+  for (std::size_t i = 0; i < ADates.size(); ++i) {
+    const qsizetype at = read.Dates.size();
+    read.Dates += ADates[i];
+    read.Add(AKeys[i], 0, 0, at);
+  }
+  return read;
+}
+
 class DBTest : public TDataFolderFixture {
  protected:
   void MakeOldDatabase() {
@@ -377,16 +388,18 @@ TEST_F(DBTest, UserGlucoseSortReadsTheDatesWhateverTheirTimeSeparator) {
                                       u"2020-01-02 09:30:00.000", u"2020-01-01 23.59.00.000",
                                       u"2020-01-02 09.30.00.000"};
   // The one moment written both ways goes in key order, whatever order the rows came in.
-  const TDB::TGlucoseOrder sorted = TDB::UserGlucoseSort(list, {5, 9, 7, 1, 3});
+  const TDB::TUserReadings read = Readings(list, {5, 9, 7, 1, 3});
   QStringList order;
-  for (const std::size_t i : sorted.Order) order << list[i].toString();
+  std::vector<TDateTime> dates;
+  for (const std::size_t i : TDB::UserGlucoseSort(read)) {
+    order << list[i].toString();
+    if (read.Rows[i].Dated) dates.push_back(read.Rows[i].Time);
+  }
   EXPECT_EQ(order, QStringList({"2020-01-01 23.59.00.000", "2020-01-02 09.30.00.000",
                                 "2020-01-02 09:30:00.000", "2020-01-02 10.00.00.000", "garbage"}));
-  // The dates it sorted by, for the readings that have one.
-  EXPECT_EQ(sorted.Dates,
-            std::vector<TDateTime>(
-                {TDateTime::Encode(2020, 1, 1, 23, 59), TDateTime::Encode(2020, 1, 2, 9, 30),
-                 TDateTime::Encode(2020, 1, 2, 9, 30), TDateTime::Encode(2020, 1, 2, 10)}));
+  EXPECT_EQ(dates, std::vector<TDateTime>(
+                       {TDateTime::Encode(2020, 1, 1, 23, 59), TDateTime::Encode(2020, 1, 2, 9, 30),
+                        TDateTime::Encode(2020, 1, 2, 9, 30), TDateTime::Encode(2020, 1, 2, 10)}));
 }
 
 // Several downloads, each in time order, overlapping each other and sharing moments, handed over
@@ -412,12 +425,12 @@ TEST_F(DBTest, UserGlucoseSortMergesDownloadsInStoredOrderForEqualMoments) {
   for (const std::vector<int>& keys : {stored, byText}) {
     std::vector<QStringView> list;
     for (const int key : keys) list.push_back(texts[key]);
-    const TDB::TGlucoseOrder sorted = TDB::UserGlucoseSort(list, keys);
-    ASSERT_EQ(sorted.Order.size(), list.size());
-    ASSERT_EQ(sorted.Dates.size(), list.size());
+    const TDB::TUserReadings read = Readings(list, keys);
+    const std::vector<std::size_t> sorted = TDB::UserGlucoseSort(read);
+    ASSERT_EQ(sorted.size(), list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-      EXPECT_EQ(keys[sorted.Order[i]], expected[i].second);
-      EXPECT_EQ(sorted.Dates[i], expected[i].first);
+      EXPECT_EQ(read.Rows[sorted[i]].Key, expected[i].second);
+      EXPECT_EQ(read.Rows[sorted[i]].Time, expected[i].first);
     }
   }
 }
@@ -441,7 +454,7 @@ TEST_F(DBTest, ReadUserReadingsGivesEveryReadingOnceWhereverItsDateFalls) {
     add(user, QStringLiteral("'2020-02-%1 10:00:00.000'").arg(day, 2, 10, QLatin1Char('0')), day);
     add(other, QStringLiteral("'2020-02-%1 11:00:00.000'").arg(day, 2, 10, QLatin1Char('0')), 500);
   }
-  // The middle of the first and the last date is 2020-02-14 22:00; the halves part at its text.
+  // 2020-02-14 22:00, the middle of the first and the last date, is where two or four spans part.
   add(user, "'2020-02-14 22:00:00.000'", 100);
   add(user, "'2020-02-14 22.00.00.000'", 101);
   add(user, "NULL", 102);
