@@ -263,13 +263,13 @@ void TvGlucoseChart::TimeAxisLabelsAssign() {
 
 // The series hold the current page only, so a set of any size draws as fast as one page.
 void TvGlucoseChart::PageSeriesAssign() {
-  const TPageList::TPage& page = FUi->frDateNavigator->List().CurrentItem();
+  const TPageList::TPage page = FUi->frDateNavigator->List().CurrentItem();
   QList<QPointF> points;
   points.reserve(static_cast<qsizetype>(page.size()));
   FPagePoints.clear();
-  for (auto it = page.rbegin(); it != page.rend(); ++it) {
-    points.append(QPointF(Msecs(it->Date), it->Value));
-    FPagePoints.push_back(it->Index);
+  for (const TPageItem& item : page.OldestFirst()) {
+    points.append(QPointF(Msecs(item.Date), item.Value));
+    FPagePoints.push_back(item.Index);
   }
   FLine->replace(points);
   FPoints->replace(points);
