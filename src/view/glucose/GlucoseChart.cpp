@@ -271,9 +271,11 @@ void TvGlucoseChart::PageSeriesAssign() {
     points.append(QPointF(Msecs(item.Date), item.Value));
     FPagePoints.push_back(item.Index);
   }
+  // The colours first: markers are made anew whenever their number changes, and made then with
+  // the colours already set rather than once more for them.
+  PointColorsAssign();
   FLine->replace(points);
   FPoints->replace(points);
-  PointColorsAssign();
   if (std::find(FPagePoints.begin(), FPagePoints.end(), FCalloutIdx) == FPagePoints.end()) {
     FCallout->hide();
     FCalloutIdx = -1;
