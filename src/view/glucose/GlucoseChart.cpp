@@ -179,8 +179,11 @@ void TvGlucoseChart::ChartAndNavigatorDataAssign() {
   FUi->LabelPeriod->setEnabled(count > 0);
   TfrDateNavigator& navigator = *FUi->frDateNavigator;
   navigator.BeginUpdate(vm.GetPagePeriod(), vm.GetDateNavigatorCapacity());
+  // The values as GetValueToChartX gives them, the unit looked up once for the whole set.
+  const int unit = vm.GlucoseUnit();
   for (int i = 0; i < count; ++i)
-    navigator.Add(i, vm.GetDateTime(i), static_cast<double>(vm.GetValueToChartX(i)));
+    navigator.Add(i, vm.GetDateTime(i),
+                  static_cast<double>(TvmGlucoseChart::ToChartX(vm.GetValue(i), unit)));
   if (count == 0) {
     FPagePoints.clear();
     FLine->clear();
