@@ -11,6 +11,15 @@ QString TAnalyserColHelper::ToString(TAnalyserCol ACol) {
   return QLatin1String(names[static_cast<int>(ACol)]);
 }
 
+namespace {
+
+// A modulo that stays at or above 0 for a negative A: day arithmetic before day 0.
+std::int64_t Modulo(std::int64_t A, std::int64_t B) {
+  return (A % B + B) % B;
+}
+
+}  // namespace
+
 float SampleStdDev(const std::vector<float>& AValues) {
   const std::size_t n = AValues.size();
   if (n < 2) return 0;
@@ -62,6 +71,7 @@ void TLogAnalysis::Clear(int AHypo, int AHyper) {
   // An unset bound reads as the current time (GetStartOfDay, GetEndOfDay), so a reading moves it
   // only past that time. Read once: the clock is a system call.
   FStartMs = FEndMs = TDateTime::Now().ToMilliseconds();
+  FDayFrom = FDayTo = 0;
   FMin = FPreMealMin = FPostMealMin = FOtherMin = NoMinimum;
   Max = PreMealMax = PostMealMax = OtherMax = 0;
   FHypo = AHypo;
@@ -74,9 +84,9 @@ void TLogAnalysis::Clear(int AHypo, int AHyper) {
 
 // Monday first, from the moment's day number: day 0 (1899-12-30) was a Saturday.
 std::size_t TLogAnalysis::WeekdayOf(std::int64_t AMilliseconds) {
-  const std::int64_t day = AMilliseconds / TDateTime::MSecsPerDay -
-                           (AMilliseconds % TDateTime::MSecsPerDay < 0 ? 1 : 0);
-  return static_cast<std::size_t>((day % 7 + 12) % 7);
+  const std::int64_t day =
+      (AMilliseconds - Modulo(AMilliseconds, TDateTime::MSecsPerDay)) / TDateTime::MSecsPerDay;
+  return static_cast<std::size_t>(Modulo(day + 5, 7));
 }
 
 const TDayInfos& TLogAnalysis::GetDateTimeOf(TDateTime ADate) const {
@@ -102,7 +112,13 @@ void TLogAnalysis::Add(int AValue, int AEvent, TDateTime ADate) {
     FEndOfDay = ADate;
     FEndMs = moment;
   }
-  TDayInfos& day = FDays[WeekdayOf(moment)];
+  // Readings come by the day: the weekday of the last one's day serves all of that day.
+  if (moment < FDayFrom || moment >= FDayTo) {
+    FDayFrom = moment - Modulo(moment, TDateTime::MSecsPerDay);
+    FDayTo = FDayFrom + TDateTime::MSecsPerDay;
+    FWeekday = WeekdayOf(FDayFrom);
+  }
+  TDayInfos& day = FDays[FWeekday];
   day.Add(AValue);
   FTotalSdtDev.push_back(static_cast<float>(AValue));
 

@@ -148,6 +148,10 @@ class TLogAnalysis {
   // What a reading is compared with: the bound's milliseconds, or the time of Clear while unset.
   std::int64_t FStartMs = 0;
   std::int64_t FEndMs = 0;
+  // The day [FDayFrom, FDayTo) of the last reading, in milliseconds, and its index in FDays.
+  std::int64_t FDayFrom = 0;
+  std::int64_t FDayTo = 0;
+  std::size_t FWeekday = 0;
   std::vector<float> FTotalSdtDev;
   std::vector<float> FPreStdDev;
   std::vector<float> FPostStdDev;
