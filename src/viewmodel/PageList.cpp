@@ -68,8 +68,8 @@ void TPageList::Clac() {
   if (FBuffer.empty()) return;
   std::vector<TRun> runs;
   std::vector<double> maxValues;
-  const std::int64_t window = static_cast<std::int64_t>(std::max(FPagePeriod, 1)) *
-                              TDateTime::MSecsPerDay;
+  const std::int64_t window =
+      static_cast<std::int64_t>(std::max(FPagePeriod, 1)) * TDateTime::MSecsPerDay;
   // The page being filled takes the moments in [from, to).
   std::int64_t from = 0;
   std::int64_t to = 0;
