@@ -11,6 +11,15 @@ QString TAnalyserColHelper::ToString(TAnalyserCol ACol) {
   return QLatin1String(names[static_cast<int>(ACol)]);
 }
 
+namespace {
+
+// A modulo that stays at or above 0 for a negative A: day arithmetic before day 0.
+std::int64_t Modulo(std::int64_t A, std::int64_t B) {
+  return (A % B + B) % B;
+}
+
+}  // namespace
+
 float SampleStdDev(const std::vector<float>& AValues) {
   const std::size_t n = AValues.size();
   if (n < 2) return 0;
@@ -59,8 +68,10 @@ void TLogAnalysis::Clear(int AHypo, int AHyper) {
   for (TDayInfos& day : FDays) day.Init();
   FStartOfDay = Largest();
   FEndOfDay = Smallest();
-  // Read once: the clock is a system call, and a set holds tens of thousands of readings.
-  FClearedAt = TDateTime::Now();
+  // An unset bound reads as the current time (GetStartOfDay, GetEndOfDay), so a reading moves it
+  // only past that time. Read once: the clock is a system call.
+  FStartMs = FEndMs = TDateTime::Now().ToMilliseconds();
+  FDayFrom = FDayTo = 0;
   FMin = FPreMealMin = FPostMealMin = FOtherMin = NoMinimum;
   Max = PreMealMax = PostMealMax = OtherMax = 0;
   FHypo = AHypo;
@@ -71,15 +82,19 @@ void TLogAnalysis::Clear(int AHypo, int AHyper) {
   CSCnt = 0;
 }
 
-TDayInfos& TLogAnalysis::DayOf(TDateTime ADate) {
-  // DayOfWeek counts from Sunday (1); the days here count from Monday.
-  return FDays[static_cast<std::size_t>((ADate.DayOfWeek() + 5) % 7)];
+// Monday first, from the moment's day number: day 0 (1899-12-30) was a Saturday.
+std::size_t TLogAnalysis::WeekdayOf(std::int64_t AMilliseconds) {
+  const std::int64_t day =
+      (AMilliseconds - Modulo(AMilliseconds, TDateTime::MSecsPerDay)) / TDateTime::MSecsPerDay;
+  return static_cast<std::size_t>(Modulo(day + 5, 7));
 }
 
 const TDayInfos& TLogAnalysis::GetDateTimeOf(TDateTime ADate) const {
-  return FDays[static_cast<std::size_t>((ADate.DayOfWeek() + 5) % 7)];
+  return FDays[WeekdayOf(ADate.ToMilliseconds())];
 }
 
+// Runs for every reading of a set, tens of thousands of them: the time is converted once, and
+// the bounds are kept as milliseconds beside the times they came from.
 void TLogAnalysis::Add(int AValue, int AEvent, TDateTime ADate) {
   const TGlucoseEventSet flags = TGlucoseEventHelper::ToSet(AEvent);
   if (TGlucoseEventHelper::Contains(flags, geControlSolution)) {
@@ -88,16 +103,22 @@ void TLogAnalysis::Add(int AValue, int AEvent, TDateTime ADate) {
   }
   FMin = std::min(FMin, AValue);
   Max = std::max(Max, AValue);
-  // An unset bound reads as the current time, as GetStartOfDay and GetEndOfDay say. Compared as
-  // milliseconds, each taken once: a set holds tens of thousands of readings.
-  static const std::int64_t unsetStart = Largest().ToMilliseconds();
-  static const std::int64_t unsetEnd = Smallest().ToMilliseconds();
   const std::int64_t moment = ADate.ToMilliseconds();
-  const std::int64_t start = FStartOfDay.ToMilliseconds();
-  if ((start == unsetStart ? FClearedAt.ToMilliseconds() : start) > moment) FStartOfDay = ADate;
-  const std::int64_t end = FEndOfDay.ToMilliseconds();
-  if (moment > (end == unsetEnd ? FClearedAt.ToMilliseconds() : end)) FEndOfDay = ADate;
-  TDayInfos& day = DayOf(ADate);
+  if (moment < FStartMs) {
+    FStartOfDay = ADate;
+    FStartMs = moment;
+  }
+  if (moment > FEndMs) {
+    FEndOfDay = ADate;
+    FEndMs = moment;
+  }
+  // Readings come by the day: the weekday of the last one's day serves all of that day.
+  if (moment < FDayFrom || moment >= FDayTo) {
+    FDayFrom = moment - Modulo(moment, TDateTime::MSecsPerDay);
+    FDayTo = FDayFrom + TDateTime::MSecsPerDay;
+    FWeekday = WeekdayOf(FDayFrom);
+  }
+  TDayInfos& day = FDays[FWeekday];
   day.Add(AValue);
   FTotalSdtDev.push_back(static_cast<float>(AValue));
 

@@ -134,7 +134,8 @@ class TLogAnalysis {
   static int Avg(int ASum, int ACount) { return ASum > 0 && ACount > 0 ? ASum / ACount : 0; }
   static TDateTime Largest();
   static TDateTime Smallest();
-  TDayInfos& DayOf(TDateTime ADate);
+  // The index in FDays of a moment's weekday.
+  static std::size_t WeekdayOf(std::int64_t AMilliseconds);
 
   int FHypo = 0;
   int FHyper = 0;
@@ -144,7 +145,13 @@ class TLogAnalysis {
   int FOtherMin = NoMinimum;
   TDateTime FStartOfDay;
   TDateTime FEndOfDay;
-  TDateTime FClearedAt;
+  // What a reading is compared with: the bound's milliseconds, or the time of Clear while unset.
+  std::int64_t FStartMs = 0;
+  std::int64_t FEndMs = 0;
+  // The day [FDayFrom, FDayTo) of the last reading, in milliseconds, and its index in FDays.
+  std::int64_t FDayFrom = 0;
+  std::int64_t FDayTo = 0;
+  std::size_t FWeekday = 0;
   std::vector<float> FTotalSdtDev;
   std::vector<float> FPreStdDev;
   std::vector<float> FPostStdDev;

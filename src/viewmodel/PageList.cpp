@@ -1,19 +1,21 @@
 #include "viewmodel/PageList.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
-// Whole 24-hour periods between two moments, whatever their order.
-std::int64_t DaysBetween(TDateTime A, TDateTime B) {
-  return std::llabs(A.ToMilliseconds() - B.ToMilliseconds()) / TDateTime::MSecsPerDay;
+// The moment's day at 00:00, in milliseconds: the date part, also before the time line's zero.
+std::int64_t DayStart(std::int64_t AMilliseconds) {
+  const std::int64_t intoDay =
+      (AMilliseconds % TDateTime::MSecsPerDay + TDateTime::MSecsPerDay) % TDateTime::MSecsPerDay;
+  return AMilliseconds - intoDay;
 }
 
 }  // namespace
 
 void TPageList::SetCapacity(int AValue) {
   FBuffer.clear();
+  Clear();
   FBuffer.reserve(static_cast<std::size_t>(std::max(AValue, 0)));
 }
 
@@ -27,6 +29,11 @@ void TPageList::SetIndex(int AValue) {
   if (AValue == FIndex) return;
   FIndex = AValue;
   if (const auto callback = OnChange) callback();
+}
+
+TPageList::TPage TPageList::Items(int AIndex) const {
+  const TRun& run = FList.at(static_cast<std::size_t>(AIndex));
+  return TPage(std::span<const TPageItem>(FBuffer).subspan(run.First, run.Count));
 }
 
 void TPageList::First() {
@@ -51,24 +58,36 @@ void TPageList::Clear() {
 }
 
 // One pass from the newest reading back: a reading joins the page of the newer readings while
-// its day lies within N - 1 days of that page's newest reading; otherwise it opens the next
-// older page. For readings in ascending order this is the least number of N-day windows.
+// its day lies within N - 1 days (whole 24-hour periods, either way) of that page's newest
+// reading; otherwise it opens the next older page. For readings in ascending order this is the
+// least number of N-day windows. The days that join a page are a run of whole days, so each page
+// turns them into bounds on the readings' milliseconds once.
 void TPageList::Clac() {
   Clear();
   FIndex = 0;
   if (FBuffer.empty()) return;
-  std::vector<TPage> pages;
+  std::vector<TRun> runs;
   std::vector<double> maxValues;
-  const std::int64_t span = std::max(FPagePeriod, 1) - 1;
-  for (auto it = FBuffer.rbegin(); it != FBuffer.rend(); ++it) {
-    if (pages.empty() || DaysBetween(it->Date.DateOf(), pages.back().front().Date) > span) {
-      pages.emplace_back();
+  const std::int64_t window =
+      static_cast<std::int64_t>(std::max(FPagePeriod, 1)) * TDateTime::MSecsPerDay;
+  // The page being filled takes the moments in [from, to).
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  for (std::size_t i = FBuffer.size(); i-- > 0;) {
+    const TPageItem& item = FBuffer[i];
+    const std::int64_t moment = item.Date.ToMilliseconds();
+    if (runs.empty() || moment < from || moment >= to) {
+      runs.push_back(TRun{i, 0});
       maxValues.push_back(0);
+      // Older days join while newest - day < window, newer ones while day - newest < window.
+      from = DayStart(moment - window) + TDateTime::MSecsPerDay;
+      to = DayStart(moment + window - 1) + TDateTime::MSecsPerDay;
     }
-    pages.back().push_back(*it);
-    maxValues.back() = std::max(maxValues.back(), it->Value);
+    runs.back().First = i;
+    ++runs.back().Count;
+    maxValues.back() = std::max(maxValues.back(), item.Value);
   }
   // Built newest first; page 0 is the oldest.
-  FList.assign(std::make_move_iterator(pages.rbegin()), std::make_move_iterator(pages.rend()));
+  FList.assign(runs.rbegin(), runs.rend());
   FMaxValues.assign(maxValues.rbegin(), maxValues.rend());
 }

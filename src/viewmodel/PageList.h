@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
+#include <span>
 #include <vector>
 
 #include "foundation/DateTime.h"
@@ -23,7 +25,24 @@ struct TPageItem {
 // the oldest; within a page the items stand newest first. Pages are never empty.
 class TPageList {
  public:
-  using TPage = std::vector<TPageItem>;
+  // One page: a run of the buffer's readings seen newest first. It stands on the buffer, not on
+  // copies: a set holds tens of thousands of readings and is cut anew on every change.
+  class TPage {
+   public:
+    using const_iterator = std::reverse_iterator<std::span<const TPageItem>::iterator>;
+
+    explicit TPage(std::span<const TPageItem> AOldestFirst) : FItems(AOldestFirst) {}
+    const_iterator begin() const { return FItems.rbegin(); }
+    const_iterator end() const { return FItems.rend(); }
+    // The newest and the oldest item.
+    const TPageItem& front() const { return FItems.back(); }
+    const TPageItem& back() const { return FItems.front(); }
+    std::size_t size() const { return FItems.size(); }
+    std::span<const TPageItem> OldestFirst() const { return FItems; }
+
+   private:
+    std::span<const TPageItem> FItems;
+  };
 
   // The page lengths the track bar offers, in days.
   static constexpr int PagePeriods[] = {7, 14, 30, 90};
@@ -33,7 +52,7 @@ class TPageList {
 
   // The items must come oldest first.
   void Add(const TPageItem& AItem) { FBuffer.push_back(AItem); }
-  // Empties the readings and makes room for AValue of them.
+  // Empties the readings, and so the pages cut from them, and makes room for AValue of them.
   void SetCapacity(int AValue);
   int Capacity() const { return static_cast<int>(FBuffer.size()); }
 
@@ -43,8 +62,8 @@ class TPageList {
   void SetIndex(int AValue);
 
   int Count() const { return static_cast<int>(FList.size()); }
-  const TPage& Items(int AIndex) const { return FList.at(static_cast<std::size_t>(AIndex)); }
-  const TPage& CurrentItem() const { return Items(FIndex); }
+  TPage Items(int AIndex) const;
+  TPage CurrentItem() const { return Items(FIndex); }
   // The highest value of the current page.
   double MaxValue() const { return FMaxValues.at(static_cast<std::size_t>(FIndex)); }
 
@@ -58,8 +77,14 @@ class TPageList {
   void Clear();
 
  private:
+  // Where a page's readings lie in FBuffer.
+  struct TRun {
+    std::size_t First;
+    std::size_t Count;
+  };
+
   std::vector<TPageItem> FBuffer;
-  std::vector<TPage> FList;
+  std::vector<TRun> FList;
   std::vector<double> FMaxValues;
   int FPagePeriod = 14;
   int FIndex = 0;

@@ -62,26 +62,6 @@ void TvmGlucose::UserDestroy() {
   FUser.reset();
 }
 
-int TvmGlucose::GetCount() const {
-  return FGlucose ? FGlucose->GetCount() : 0;
-}
-
-int TvmGlucose::GetValue(int AIndex) const {
-  return FGlucose->GetValue(AIndex);
-}
-
-int TvmGlucose::GetEvent(int AIndex) const {
-  return FGlucose->GetEvent(AIndex);
-}
-
-TDateTime TvmGlucose::GetDateTime(int AIndex) const {
-  return FGlucose->GetDateTime(AIndex);
-}
-
-TDateTime TvmGlucose::GetDate(int AIndex) const {
-  return GetDateTime(AIndex).DateOf();
-}
-
 QString TvmGlucose::GetDateTimeStr(int AIndex) const {
   return FGlucose->GetDate(AIndex);
 }

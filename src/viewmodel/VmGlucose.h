@@ -27,13 +27,14 @@ class TvmGlucose : public TvmHasOption {
   std::function<void()> OnUserUpdated;
   std::function<void()> OnPereferencesTargetGlucoseChagned;
 
-  // Readings, by index 0 .. GetCount() - 1. No set yet reads as an empty one.
-  int GetCount() const;
-  int GetValue(int AIndex) const;
-  int GetEvent(int AIndex) const;
-  TDateTime GetDateTime(int AIndex) const;
+  // Readings, by index 0 .. GetCount() - 1. No set yet reads as an empty one. Inline: the pages
+  // read every reading of a set on each new set.
+  int GetCount() const { return FGlucose ? FGlucose->GetCount() : 0; }
+  int GetValue(int AIndex) const { return FGlucose->GetValue(AIndex); }
+  int GetEvent(int AIndex) const { return FGlucose->GetEvent(AIndex); }
+  TDateTime GetDateTime(int AIndex) const { return FGlucose->GetDateTime(AIndex); }
   // The reading's day at 00:00.
-  TDateTime GetDate(int AIndex) const;
+  TDateTime GetDate(int AIndex) const { return GetDateTime(AIndex).DateOf(); }
   // The stored date text, unchanged.
   QString GetDateTimeStr(int AIndex) const;
   // Date and time in the localisation service's date (time) format.

@@ -28,27 +28,28 @@ TvmGlucoseChart::TvmGlucoseChart() {
   });
 }
 
-float TvmGlucoseChart::ToDisplayUnit(float AmgdL) const {
-  switch (GlucoseUnit()) {
+float TvmGlucoseChart::ToChartX(int AmgdL, int AUnit) {
+  const auto value = static_cast<float>(AmgdL);
+  switch (AUnit) {
     case guMgdL:
-      return AmgdL;
+      return value;
     case guMmolL:
-      return AmgdL / MgdLPerMmolL;
+      return value / MgdLPerMmolL;
     default:
       return 0;
   }
 }
 
 float TvmGlucoseChart::GetValueToChartX(int AIndex) const {
-  return ToDisplayUnit(static_cast<float>(GetValue(AIndex)));
+  return ToChartX(GetValue(AIndex), GlucoseUnit());
 }
 
 float TvmGlucoseChart::GetHypo() const {
-  return ToDisplayUnit(static_cast<float>(Hypo()));
+  return ToChartX(Hypo(), GlucoseUnit());
 }
 
 float TvmGlucoseChart::GetHyper() const {
-  return ToDisplayUnit(static_cast<float>(Hyper()));
+  return ToChartX(Hyper(), GlucoseUnit());
 }
 
 int TvmGlucoseChart::GetPagePeriod() const {

@@ -26,6 +26,8 @@ class TvmGlucoseChart : public TvmGlucose {
 
   // The reading's value in the display unit, as plotted.
   float GetValueToChartX(int AIndex) const;
+  // A mg/dL value in AUnit as plotted: for a whole set, with the unit looked up once.
+  static float ToChartX(int AmgdL, int AUnit);
   // The target range of the set in the display unit.
   float GetHypo() const;
   float GetHyper() const;
@@ -54,8 +56,6 @@ class TvmGlucoseChart : public TvmGlucose {
   void OpenTargetGlucoseDlg();
 
  private:
-  float ToDisplayUnit(float AmgdL) const;
-
   int FAnnotationIdx = 0;
   TPeriod FPeriod;
 };

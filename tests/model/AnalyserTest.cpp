@@ -103,6 +103,33 @@ TEST(AnalyserTest, MealSlotsWeekdaysAndBounds) {
   EXPECT_EQ(a.GetMin(), 0);
 }
 
+// Before 1899-12-30 the stored day numbers run backwards while the time of day runs forwards.
+TEST(AnalyserTest, ReadingsCountOnTheirWeekdayBeforeAndAfterDayZero) {
+  const TFixedClock clock(TDateTime::Encode(2021, 1, 1));
+  struct TWeekdayCase {
+    TDateTime At;
+    TDay Day;
+  };
+  const TWeekdayCase cases[] = {
+      {TDateTime::Encode(1899, 12, 30), TDay::Sat},
+      {TDateTime::Encode(1899, 12, 29, 6), TDay::Fri},
+      {TDateTime::Encode(1899, 12, 29, 23, 59, 59, 999), TDay::Fri},
+      {TDateTime::Encode(1899, 12, 24, 0, 0, 0, 1), TDay::Sun},
+      {TDateTime::Encode(1899, 12, 31, 12), TDay::Sun},
+      {TDateTime::Encode(1800, 1, 1, 12), TDay::Wed},
+      {TDateTime::Encode(2020, 6, 1, 23, 59), TDay::Mon},
+  };
+  for (const TWeekdayCase& c : cases) {
+    SCOPED_TRACE(c.At.Value());
+    TLogAnalysis a;
+    a.Clear(70, 180);
+    a.Add(100, 0, c.At);
+    EXPECT_EQ(a.GetDayOf(c.Day).Cnt(), 1);
+    EXPECT_EQ(&a.GetDateTimeOf(c.At), &a.GetDayOf(c.Day));
+    EXPECT_EQ(a.GetStartOfDay(), c.At);
+  }
+}
+
 TEST(AnalyserTest, ColumnNames) {
   EXPECT_EQ(TAnalyserColHelper::ToString(TAnalyserCol::acKind), "Kind");
   EXPECT_EQ(TAnalyserColHelper::ToString(TAnalyserCol::acSD), "SD");

@@ -3,6 +3,8 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QFontMetricsF>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
@@ -96,6 +98,25 @@ class GlucoseViewTest : public TViewFixture {
     for (int i = 0; i < ACount; ++i)
       readings.push_back({dates[static_cast<std::size_t>(i)].constData(), 60 + 7 * i, i % 3 * 16});
     return readings;
+  }
+
+  // The colours of the markers the chart draws, left to right, and the colours of the page's
+  // readings, oldest first: the two must agree whenever a page is shown.
+  static std::vector<QRgb> MarkerColours(const TvGlucoseChart& AChart) {
+    std::vector<std::pair<qreal, QRgb>> markers;
+    for (const QGraphicsItem* item : AChart.Form().Chart->scene()->items())
+      if (const auto* marker = dynamic_cast<const QGraphicsEllipseItem*>(item))
+        markers.emplace_back(marker->scenePos().x(), marker->brush().color().rgb());
+    std::sort(markers.begin(), markers.end());
+    std::vector<QRgb> colours;
+    for (const auto& marker : markers) colours.push_back(marker.second);
+    return colours;
+  }
+  static std::vector<QRgb> PageColours(const TvGlucoseChart& AChart) {
+    std::vector<QRgb> colours;
+    for (const int reading : AChart.PagePoints())
+      colours.push_back(AChart.SeriesGetPointerStyle(reading).rgb());
+    return colours;
   }
 
   QPointer<TvGlucoseTabView> Tab;
@@ -329,12 +350,17 @@ TEST_F(GlucoseViewTest, PointsTakeTheColourOfTheirClassAndTheTrackBarRepages) {
                              QColor(0x70, 0x70, 0x70), QColor(0xFA, 0x55, 0x35),
                              QColor(0xB9, 0xB5, 0x82)};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Chart->SeriesGetPointerStyle(i), expected[i]) << i;
+  EXPECT_EQ(MarkerColours(*Chart), PageColours(*Chart));
 
+  // Pages of 7 and then 30 readings: the markers are made anew, in their readings' colours.
   ShowMeter(Days(30));
   TfrDateNavigator& navigator = *Chart->Form().frDateNavigator;
   EXPECT_EQ(navigator.List().Count(), 5);
+  EXPECT_EQ(MarkerColours(*Chart), PageColours(*Chart));
   navigator.Form().TrackBar->setValue(2);
   EXPECT_EQ(navigator.List().Count(), 1);
+  EXPECT_EQ(Chart->PagePoints().size(), 30U);
+  EXPECT_EQ(MarkerColours(*Chart), PageColours(*Chart));
   EXPECT_EQ(FDB->Option().GlucoseCntPerPeriod(), 30);
   EXPECT_EQ(navigator.Form().LabelPagePos->text(), "1/1");
 

@@ -47,6 +47,9 @@ TEST(PageListTest, CutsTheReadingsIntoPagesOfNDaysEndingOnTheNewestDay) {
       {"one day shares a page", 1, {{4, 0, 0}, {4, 8, 30}, {4, 23, 59}}, {{2, 1, 0}}},
       {"23:59 of day 0 and 00:01 of day 7 part", 7, {{0, 23, 59}, {7, 0, 1}}, {{0}, {1}}},
       {"00:01 of day 1 and 23:59 of day 7 share", 7, {{1, 0, 1}, {7, 23, 59}}, {{1, 0}}},
+      // Day -44256 is 1899-12-30, where the stored day numbers change sign.
+      {"days before 1899-12-30 part alike", 7, {{-44262, 23, 59}, {-44255, 0, 1}}, {{0}, {1}}},
+      {"days before 1899-12-30 share alike", 7, {{-44261, 0, 1}, {-44255, 23, 59}}, {{1, 0}}},
       {"a gap of many pages leaves no empty page", 7, {{0, 9, 0}, {100, 9, 0}}, {{0}, {1}}},
       {"one reading", 90, {{5, 5, 5}}, {{0}}},
       {"no reading", 7, {}, {}},

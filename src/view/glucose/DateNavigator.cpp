@@ -63,10 +63,6 @@ void TfrDateNavigator::BeginUpdate(int APagePeriod, int ACapacity) {
   NavigatorUIUpdate();
 }
 
-void TfrDateNavigator::Add(int AIdx, TDateTime ADate, double AValue) {
-  FList.Add(TPageItem::Create(AIdx, ADate, AValue));
-}
-
 void TfrDateNavigator::EndUpdate() {
   if (!FBeginUpdated) return;
   FList.Clac();
@@ -98,7 +94,7 @@ void TfrDateNavigator::PagePeriodAssign(int APeriod) {
 
 void TfrDateNavigator::LoadPageFromIndex(int AIndex) {
   for (int page = FList.Count() - 1; page >= 0; --page) {
-    const TPageList::TPage& items = FList.Items(page);
+    const TPageList::TPage items = FList.Items(page);
     if (items.back().Index <= AIndex && AIndex <= items.front().Index) {
       FList.SetIndex(page);
       return;

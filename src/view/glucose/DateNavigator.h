@@ -33,7 +33,9 @@ class TfrDateNavigator : public QFrame {
   // A new set of ACapacity readings paged by APagePeriod days. An empty set clears the pages and
   // disables the bar.
   void BeginUpdate(int APagePeriod, int ACapacity);
-  void Add(int AIdx, TDateTime ADate, double AValue);
+  void Add(int AIdx, TDateTime ADate, double AValue) {
+    FList.Add(TPageItem::Create(AIdx, ADate, AValue));
+  }
   // Cuts the pages and shows the newest one.
   void EndUpdate();
   // A new page length: the pages are cut anew and the newest is shown.

@@ -179,8 +179,11 @@ void TvGlucoseChart::ChartAndNavigatorDataAssign() {
   FUi->LabelPeriod->setEnabled(count > 0);
   TfrDateNavigator& navigator = *FUi->frDateNavigator;
   navigator.BeginUpdate(vm.GetPagePeriod(), vm.GetDateNavigatorCapacity());
+  // The values as GetValueToChartX gives them, the unit looked up once for the whole set.
+  const int unit = vm.GlucoseUnit();
   for (int i = 0; i < count; ++i)
-    navigator.Add(i, vm.GetDateTime(i), static_cast<double>(vm.GetValueToChartX(i)));
+    navigator.Add(i, vm.GetDateTime(i),
+                  static_cast<double>(TvmGlucoseChart::ToChartX(vm.GetValue(i), unit)));
   if (count == 0) {
     FPagePoints.clear();
     FLine->clear();
@@ -263,17 +266,19 @@ void TvGlucoseChart::TimeAxisLabelsAssign() {
 
 // The series hold the current page only, so a set of any size draws as fast as one page.
 void TvGlucoseChart::PageSeriesAssign() {
-  const TPageList::TPage& page = FUi->frDateNavigator->List().CurrentItem();
+  const TPageList::TPage page = FUi->frDateNavigator->List().CurrentItem();
   QList<QPointF> points;
   points.reserve(static_cast<qsizetype>(page.size()));
   FPagePoints.clear();
-  for (auto it = page.rbegin(); it != page.rend(); ++it) {
-    points.append(QPointF(Msecs(it->Date), it->Value));
-    FPagePoints.push_back(it->Index);
+  for (const TPageItem& item : page.OldestFirst()) {
+    points.append(QPointF(Msecs(item.Date), item.Value));
+    FPagePoints.push_back(item.Index);
   }
+  // The colours first: markers are made anew whenever their number changes, and made then with
+  // the colours already set rather than once more for them.
+  PointColorsAssign();
   FLine->replace(points);
   FPoints->replace(points);
-  PointColorsAssign();
   if (std::find(FPagePoints.begin(), FPagePoints.end(), FCalloutIdx) == FPagePoints.end()) {
     FCallout->hide();
     FCalloutIdx = -1;
