@@ -3,6 +3,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
@@ -139,12 +140,30 @@ TEST_F(GlucoseViewTest, AClickInASortedGroupedLogbookMarksTheReadingInTheChartAn
   chart.FindInLogbook();
   EXPECT_EQ(Logbook->Model().ReadingOf(grid.currentIndex()), 12);
 
-  // A group's header reads across the row, its readings keep their cells, after any sort.
+  // A group's header reads across the row, after any sort: with a first column too narrow for
+  // it, its text is drawn on into the next columns, which a reading's row fills with its own.
   grid.sortByColumn(TLogbookItemModel::GridTime, Qt::AscendingOrder);
+  grid.setColumnWidth(TLogbookItemModel::GridDate, 8);
+  grid.scrollToTop();
+  const QImage picture = grid.viewport()->grab().toImage();
+  const auto inked = [&](int ARow, int AColumn) {
+    const QRect cell = grid.visualRect(Logbook->Model().index(ARow, AColumn));
+    const QRgb paper = picture.pixel(cell.left(), cell.top());
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (qGray(picture.pixel(x, y)) < qGray(paper) - 80) return true;
+    return false;
+  };
+  int drawn = 0;
   for (int i = 0; i < Logbook->Model().GroupCount(); ++i) {
-    EXPECT_TRUE(grid.isFirstColumnSpanned(Logbook->Model().GroupRow(i), {})) << i;
-    EXPECT_FALSE(grid.isFirstColumnSpanned(Logbook->Model().GroupRow(i) + 1, {})) << i;
+    const int header = Logbook->Model().GroupRow(i);
+    if (grid.visualRect(Logbook->Model().index(header + 1, 0)).bottom() >= picture.height()) break;
+    EXPECT_TRUE(inked(header, TLogbookItemModel::GridTime)) << i;
+    EXPECT_FALSE(inked(header, TLogbookItemModel::GridGlucose)) << i;
+    EXPECT_TRUE(inked(header + 1, TLogbookItemModel::GridGlucose)) << i;
+    ++drawn;
   }
+  EXPECT_GE(drawn, 2);
 }
 
 TEST_F(GlucoseViewTest, LogbookGroupsFoldsAndFiltersByExactFlagsAndValues) {

@@ -10,6 +10,7 @@
 #include "foundation/Object.h"
 #include "model/Params.h"
 #include "ui_GlucoseLogbook.h"
+#include "view/glucose/LogbookGrid.h"
 #include "view/glucose/LogbookHeader.h"
 
 namespace {
@@ -27,7 +28,7 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AParent)
       FModel(Getvm()),
       FHeader(new TLogbookHeader()) {
   FUi->setupUi(this);
-  QTreeView& grid = *FUi->Grid;
+  TLogbookGrid& grid = *FUi->Grid;
   grid.setHeader(FHeader);
   grid.setModel(&FModel);
   grid.setColumnHidden(TCol::GridIndex, true);
@@ -47,15 +48,7 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AParent)
   FUi->ButtonGroupColumn->installEventFilter(this);
   connect(&grid, &QTreeView::clicked, this, [this] { GridClick(); });
   // A group's header reads across the row: in the first column alone it was cut.
-  const auto spanGroups = [this] {
-    // The rows are laid out before the first span: laid out with one, each of the tens of
-    // thousands of rows would be asked whether it spans.
-    if (FModel.GroupCount() > 0) FUi->Grid->doItemsLayout();
-    for (int group = 0; group < FModel.GroupCount(); ++group)
-      FUi->Grid->setFirstColumnSpanned(FModel.GroupRow(group), {}, true);
-  };
-  connect(&FModel, &QAbstractItemModel::modelReset, this, spanGroups);
-  connect(&FModel, &QAbstractItemModel::layoutChanged, this, spanGroups);
+  FUi->Grid->IsGroupRow = [this](int ARow) { return FModel.ReadingOf(FModel.index(ARow, 0)) < 0; };
   Translator().OnTranslate = [this] { Translate(); };
   Init();
 
