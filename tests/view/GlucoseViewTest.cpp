@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 #include <QValueAxis>
@@ -17,6 +18,7 @@
 #include "foundation/RouterKeys.h"
 #include "model/ModelTestSupport.h"
 #include "ui_DateNavigator.h"
+#include "ui_GlucoseAnalyser.h"
 #include "ui_GlucoseChart.h"
 #include "ui_GlucoseLogbook.h"
 #include "ui_GlucoseSingleView.h"
@@ -252,6 +254,56 @@ TEST_F(GlucoseViewTest, ANewSetsLimitsFilterAndColourItsRowsAtOnce) {
   EXPECT_EQ(colours[0].second, colours[1].second);  // both below the user's 100
   EXPECT_NE(colours[1].second, colours[2].second);
   EXPECT_NE(colours[1].second, QVariant());
+}
+
+// The grids draw their cells themselves: the selection in the grid's colours over the whole
+// row, a rule under every cell, the text inside the padding, a row tall enough for both.
+TEST_F(GlucoseViewTest, GridCellsShowTheSelectionARuleAndTheirText) {
+  Logbook->resize(373, 600);
+  Logbook->show();
+  ShowMeter(Days(20));
+  QTreeView& logbook = *Logbook->Form().Grid;
+  const int selected = 2;
+  logbook.selectionModel()->select(Logbook->Model().index(selected, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QCoreApplication::sendPostedEvents();
+  const QImage picture = logbook.viewport()->grab().toImage();
+  const QColor rule(0xEE, 0xEE, 0xEE);
+  for (int row = 0; row < 4; ++row) {
+    const QRect cell = logbook.visualRect(Logbook->Model().index(row, TLogbookItemModel::GridTime));
+    EXPECT_GE(cell.height(), QFontMetrics(logbook.font()).height() + 5) << row;
+    EXPECT_EQ(picture.pixelColor(cell.center().x(), cell.bottom()), rule) << row;
+    EXPECT_EQ(picture.pixelColor(cell.left() + 1, cell.top() + 1),
+              row == selected ? QColor(0xD6, 0xD6, 0xD6) : QColor(Qt::white))
+        << row;
+  }
+  // A reading's date stands right-aligned inside the cell, its event icon at the event's left.
+  const QRect date = logbook.visualRect(Logbook->Model().index(1, TLogbookItemModel::GridDate));
+  const QRect event = logbook.visualRect(Logbook->Model().index(1, TLogbookItemModel::GridEvent));
+  const auto drawn = [&](QRect AArea, int ABelowGray) {
+    for (int y = AArea.top(); y <= AArea.bottom(); ++y)
+      for (int x = AArea.left(); x <= AArea.right(); ++x)
+        if (qGray(picture.pixel(x, y)) < ABelowGray) return true;
+    return false;
+  };
+  EXPECT_TRUE(drawn(date.adjusted(date.width() / 2, 2, -2, -3), 160));
+  EXPECT_FALSE(drawn(date.adjusted(0, 0, -date.width() * 3 / 4, -1), 230));
+  EXPECT_TRUE(drawn(event.adjusted(0, 0, -event.width() / 2, -1), 230));
+  EXPECT_FALSE(drawn(event.adjusted(event.width() / 2, 0, 0, -1), 230));
+
+  // The analysis selects in the palette's highlight.
+  Analyser->resize(640, 480);
+  Analyser->show();
+  QTableView& table = *Analyser->Form().Grid;
+  const QModelIndex row = Analyser->Model().index(1, 1);
+  table.selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QCoreApplication::sendPostedEvents();
+  const QImage analysis = table.viewport()->grab().toImage();
+  const QRect cell = table.visualRect(row);
+  const QPalette::ColorGroup group = table.isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+  EXPECT_EQ(analysis.pixelColor(cell.left() + 1, cell.top() + 1),
+            table.palette().color(group, QPalette::Highlight));
+  EXPECT_EQ(analysis.pixelColor(cell.left() + 1, cell.bottom()), rule);
 }
 
 TEST_F(GlucoseViewTest, AnEmptySetSaysThereIsNoDataAndClearsThePages) {

@@ -10,6 +10,7 @@
 #include "foundation/Object.h"
 #include "model/Params.h"
 #include "ui_GlucoseLogbook.h"
+#include "view/glucose/GridItemDelegate.h"
 #include "view/glucose/LogbookGrid.h"
 #include "view/glucose/LogbookHeader.h"
 
@@ -31,6 +32,7 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AParent)
   TLogbookGrid& grid = *FUi->Grid;
   grid.setHeader(FHeader);
   grid.setModel(&FModel);
+  grid.setItemDelegate(new TGridItemDelegate(2, &grid));
   grid.setColumnHidden(TCol::GridIndex, true);
   for (int col = 0; col < TCol::ColumnCount; ++col) grid.setColumnWidth(col, ColumnWidths[col]);
   FHeader->setSectionsMovable(false);
