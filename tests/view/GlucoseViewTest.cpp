@@ -296,7 +296,8 @@ TEST_F(GlucoseViewTest, GridCellsShowTheSelectionARuleAndTheirText) {
   Analyser->show();
   QTableView& table = *Analyser->Form().Grid;
   const QModelIndex row = Analyser->Model().index(1, 1);
-  table.selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  table.selectionModel()->select(row,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   QCoreApplication::sendPostedEvents();
   const QImage analysis = table.viewport()->grab().toImage();
   const QRect cell = table.visualRect(row);

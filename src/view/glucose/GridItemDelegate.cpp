@@ -40,13 +40,15 @@ void TGridItemDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AO
     const QIcon::Mode mode = !(option.state & QStyle::State_Enabled) ? QIcon::Disabled
                              : selected                              ? QIcon::Selected
                                                                      : QIcon::Normal;
-    option.icon.paint(APainter, QStyle::alignedRect(option.direction, option.decorationAlignment, size, slot),
+    option.icon.paint(APainter,
+                      QStyle::alignedRect(option.direction, option.decorationAlignment, size, slot),
                       option.decorationAlignment, mode,
                       option.state & QStyle::State_Open ? QIcon::On : QIcon::Off);
     text.setLeft(slot.right() + 1);
   }
   if (!option.text.isEmpty()) {
-    APainter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    APainter->setPen(
+        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     DrawText(APainter, option, text);
   }
   if (option.state & QStyle::State_HasFocus) {
@@ -54,7 +56,8 @@ void TGridItemDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AO
     focus.QStyleOption::operator=(option);
     focus.rect = Contents(option.rect);
     focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-    focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+    focus.backgroundColor =
+        option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
     style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, APainter, widget);
   }
   APainter->restore();
@@ -97,6 +100,5 @@ void TGridItemDelegate::DrawText(QPainter* APainter, const QStyleOptionViewItem&
 // The style's size of the cell's contents, with the padding and the rule around them.
 QSize TGridItemDelegate::sizeHint(const QStyleOptionViewItem& AOption,
                                   const QModelIndex& AIndex) const {
-  return QStyledItemDelegate::sizeHint(AOption, AIndex) +
-         QSize(2 * FPadding, 2 * FPadding + 1);
+  return QStyledItemDelegate::sizeHint(AOption, AIndex) + QSize(2 * FPadding, 2 * FPadding + 1);
 }

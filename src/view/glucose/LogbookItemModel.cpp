@@ -122,8 +122,8 @@ void TLogbookItemModel::GroupRows(const std::vector<int>& ARows) {
     int group;
     if (FGroupColumn == GridDate) {
       const double day = SortKey(i, GridDate);
-      group = lastGroup >= 0 && day == lastDay ? lastGroup
-                                               : byDay.try_emplace(day, next).first->second;
+      group =
+          lastGroup >= 0 && day == lastDay ? lastGroup : byDay.try_emplace(day, next).first->second;
       lastDay = day;
       lastGroup = group;
     } else {
@@ -298,8 +298,6 @@ QVariant TLogbookItemModel::data(const QModelIndex& AIndex, int ARole) const {
             .arg(group.Collapsed ? QStringLiteral("\u25B8") : QStringLiteral("\u25BE"),
                  CellText(group.First, FGroupColumn))
             .arg(group.Count);
-      case Qt::BackgroundRole:
-        return QColor(0xF4, 0xF5, 0xF7);
       case Qt::FontRole: {
         QFont font;
         font.setBold(true);
