@@ -5,9 +5,11 @@
 #include <QFontMetricsF>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 #include <QValueAxis>
@@ -18,6 +20,7 @@
 #include "foundation/RouterKeys.h"
 #include "model/ModelTestSupport.h"
 #include "ui_DateNavigator.h"
+#include "ui_GlucoseAnalyser.h"
 #include "ui_GlucoseChart.h"
 #include "ui_GlucoseLogbook.h"
 #include "ui_GlucoseSingleView.h"
@@ -160,12 +163,30 @@ TEST_F(GlucoseViewTest, AClickInASortedGroupedLogbookMarksTheReadingInTheChartAn
   chart.FindInLogbook();
   EXPECT_EQ(Logbook->Model().ReadingOf(grid.currentIndex()), 12);
 
-  // A group's header reads across the row, its readings keep their cells, after any sort.
+  // A group's header reads across the row, after any sort: with a first column too narrow for
+  // it, its text is drawn on into the next columns, which a reading's row fills with its own.
   grid.sortByColumn(TLogbookItemModel::GridTime, Qt::AscendingOrder);
+  grid.setColumnWidth(TLogbookItemModel::GridDate, 8);
+  grid.scrollToTop();
+  const QImage picture = grid.viewport()->grab().toImage();
+  const auto inked = [&](int ARow, int AColumn) {
+    const QRect cell = grid.visualRect(Logbook->Model().index(ARow, AColumn));
+    const QRgb paper = picture.pixel(cell.left(), cell.top());
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (qGray(picture.pixel(x, y)) < qGray(paper) - 80) return true;
+    return false;
+  };
+  int drawn = 0;
   for (int i = 0; i < Logbook->Model().GroupCount(); ++i) {
-    EXPECT_TRUE(grid.isFirstColumnSpanned(Logbook->Model().GroupRow(i), {})) << i;
-    EXPECT_FALSE(grid.isFirstColumnSpanned(Logbook->Model().GroupRow(i) + 1, {})) << i;
+    const int header = Logbook->Model().GroupRow(i);
+    if (grid.visualRect(Logbook->Model().index(header + 1, 0)).bottom() >= picture.height()) break;
+    EXPECT_TRUE(inked(header, TLogbookItemModel::GridTime)) << i;
+    EXPECT_FALSE(inked(header, TLogbookItemModel::GridGlucose)) << i;
+    EXPECT_TRUE(inked(header + 1, TLogbookItemModel::GridGlucose)) << i;
+    ++drawn;
   }
+  EXPECT_GE(drawn, 2);
 }
 
 TEST_F(GlucoseViewTest, LogbookGroupsFoldsAndFiltersByExactFlagsAndValues) {
@@ -254,6 +275,57 @@ TEST_F(GlucoseViewTest, ANewSetsLimitsFilterAndColourItsRowsAtOnce) {
   EXPECT_EQ(colours[0].second, colours[1].second);  // both below the user's 100
   EXPECT_NE(colours[1].second, colours[2].second);
   EXPECT_NE(colours[1].second, QVariant());
+}
+
+// The grids draw their cells themselves: the selection in the grid's colours over the whole
+// row, a rule under every cell, the text inside the padding, a row tall enough for both.
+TEST_F(GlucoseViewTest, GridCellsShowTheSelectionARuleAndTheirText) {
+  Logbook->resize(373, 600);
+  Logbook->show();
+  ShowMeter(Days(20));
+  QTreeView& logbook = *Logbook->Form().Grid;
+  const int selected = 2;
+  logbook.selectionModel()->select(Logbook->Model().index(selected, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QCoreApplication::sendPostedEvents();
+  const QImage picture = logbook.viewport()->grab().toImage();
+  const QColor rule(0xEE, 0xEE, 0xEE);
+  for (int row = 0; row < 4; ++row) {
+    const QRect cell = logbook.visualRect(Logbook->Model().index(row, TLogbookItemModel::GridTime));
+    EXPECT_GE(cell.height(), QFontMetrics(logbook.font()).height() + 5) << row;
+    EXPECT_EQ(picture.pixelColor(cell.center().x(), cell.bottom()), rule) << row;
+    EXPECT_EQ(picture.pixelColor(cell.left() + 1, cell.top() + 1),
+              row == selected ? QColor(0xD6, 0xD6, 0xD6) : QColor(Qt::white))
+        << row;
+  }
+  // A reading's date stands right-aligned inside the cell, its event icon at the event's left.
+  const QRect date = logbook.visualRect(Logbook->Model().index(1, TLogbookItemModel::GridDate));
+  const QRect event = logbook.visualRect(Logbook->Model().index(1, TLogbookItemModel::GridEvent));
+  const auto drawn = [&](QRect AArea, int ABelowGray) {
+    for (int y = AArea.top(); y <= AArea.bottom(); ++y)
+      for (int x = AArea.left(); x <= AArea.right(); ++x)
+        if (qGray(picture.pixel(x, y)) < ABelowGray) return true;
+    return false;
+  };
+  EXPECT_TRUE(drawn(date.adjusted(date.width() / 2, 2, -2, -3), 160));
+  EXPECT_FALSE(drawn(date.adjusted(0, 0, -date.width() * 3 / 4, -1), 230));
+  EXPECT_TRUE(drawn(event.adjusted(0, 0, -event.width() / 2, -1), 230));
+  EXPECT_FALSE(drawn(event.adjusted(event.width() / 2, 0, 0, -1), 230));
+
+  // The analysis selects in the palette's highlight.
+  Analyser->resize(640, 480);
+  Analyser->show();
+  QTableView& table = *Analyser->Form().Grid;
+  const QModelIndex row = Analyser->Model().index(1, 1);
+  table.selectionModel()->select(row,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QCoreApplication::sendPostedEvents();
+  const QImage analysis = table.viewport()->grab().toImage();
+  const QRect cell = table.visualRect(row);
+  const QPalette::ColorGroup group = table.isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+  EXPECT_EQ(analysis.pixelColor(cell.left() + 1, cell.top() + 1),
+            table.palette().color(group, QPalette::Highlight));
+  EXPECT_EQ(analysis.pixelColor(cell.left() + 1, cell.bottom()), rule);
 }
 
 TEST_F(GlucoseViewTest, AnEmptySetSaysThereIsNoDataAndClearsThePages) {

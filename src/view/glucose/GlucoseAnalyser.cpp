@@ -6,6 +6,7 @@
 #include "foundation/Object.h"
 #include "model/Params.h"
 #include "ui_GlucoseAnalyser.h"
+#include "view/glucose/GridItemDelegate.h"
 #include "view/glucose/TwoRowHeader.h"
 
 namespace {
@@ -80,6 +81,7 @@ TvGlucoseAnalyser::TvGlucoseAnalyser(QWidget* AParent)
   FUi->setupUi(this);
   FUi->Grid->setHorizontalHeader(FHeader);
   FUi->Grid->setModel(&FModel);
+  FUi->Grid->setItemDelegate(new TGridItemDelegate(0, FUi->Grid));
   FUi->Grid->verticalHeader()->hide();
   FUi->Grid->verticalHeader()->setDefaultSectionSize(25);
   FHeader->setSectionsMovable(false);

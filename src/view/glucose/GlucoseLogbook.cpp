@@ -10,6 +10,8 @@
 #include "foundation/Object.h"
 #include "model/Params.h"
 #include "ui_GlucoseLogbook.h"
+#include "view/glucose/GridItemDelegate.h"
+#include "view/glucose/LogbookGrid.h"
 #include "view/glucose/LogbookHeader.h"
 
 namespace {
@@ -27,9 +29,10 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AParent)
       FModel(Getvm()),
       FHeader(new TLogbookHeader()) {
   FUi->setupUi(this);
-  QTreeView& grid = *FUi->Grid;
+  TLogbookGrid& grid = *FUi->Grid;
   grid.setHeader(FHeader);
   grid.setModel(&FModel);
+  grid.setItemDelegate(new TGridItemDelegate(2, &grid));
   grid.setColumnHidden(TCol::GridIndex, true);
   for (int col = 0; col < TCol::ColumnCount; ++col) grid.setColumnWidth(col, ColumnWidths[col]);
   FHeader->setSectionsMovable(false);
@@ -47,15 +50,7 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AParent)
   FUi->ButtonGroupColumn->installEventFilter(this);
   connect(&grid, &QTreeView::clicked, this, [this] { GridClick(); });
   // A group's header reads across the row: in the first column alone it was cut.
-  const auto spanGroups = [this] {
-    // The rows are laid out before the first span: laid out with one, each of the tens of
-    // thousands of rows would be asked whether it spans.
-    if (FModel.GroupCount() > 0) FUi->Grid->doItemsLayout();
-    for (int group = 0; group < FModel.GroupCount(); ++group)
-      FUi->Grid->setFirstColumnSpanned(FModel.GroupRow(group), {}, true);
-  };
-  connect(&FModel, &QAbstractItemModel::modelReset, this, spanGroups);
-  connect(&FModel, &QAbstractItemModel::layoutChanged, this, spanGroups);
+  FUi->Grid->IsGroupRow = [this](int ARow) { return FModel.ReadingOf(FModel.index(ARow, 0)) < 0; };
   Translator().OnTranslate = [this] { Translate(); };
   Init();
 

@@ -77,57 +77,89 @@ void TLogbookItemModel::sort(int AColumn, Qt::SortOrder AOrder) {
 // The readings that pass the filters, in the header's order, in their groups. The set is oldest
 // first, so readings of one day follow each other.
 void TLogbookItemModel::Rebuild() {
-  FGroups.clear();
   const int count = FVm.GetCount();
-  FGroupOf.assign(static_cast<std::size_t>(count), -1);
   std::vector<int> rows;
   rows.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     if (Passes(i)) rows.push_back(i);
   if (FSortColumn >= 0) {
-    std::stable_sort(rows.begin(), rows.end(), [this](int A, int B) {
-      const double a = SortKey(A, FSortColumn), b = SortKey(B, FSortColumn);
-      return FSortOrder == Qt::AscendingOrder ? a < b : b < a;
+    std::vector<double> keys(static_cast<std::size_t>(count));
+    for (const int i : rows) keys[static_cast<std::size_t>(i)] = SortKey(i, FSortColumn);
+    const bool ascending = FSortOrder == Qt::AscendingOrder;
+    std::stable_sort(rows.begin(), rows.end(), [&](int A, int B) {
+      const double a = keys[static_cast<std::size_t>(A)], b = keys[static_cast<std::size_t>(B)];
+      return ascending ? a < b : b < a;
     });
   }
   if (FGroupColumn < 0) {
-    FGroups.push_back({-1, 0, std::move(rows)});
+    FGroups.assign(1, {-1, 0, 0, static_cast<int>(rows.size())});
+    FMembers = std::move(rows);
   } else {
-    // A day's text is a function of the day: days group by their number, other cells by text.
-    std::unordered_map<double, int> byDay;
-    std::unordered_map<QString, int> byText;
-    // The readings of a day mostly follow each other: the day just seen needs no look-up.
-    double lastDay = 0;
-    int lastGroup = -1;
-    for (const int i : rows) {
-      const int next = static_cast<int>(FGroups.size());
-      int group;
-      if (FGroupColumn == GridDate) {
-        const double day = SortKey(i, GridDate);
-        group = lastGroup >= 0 && day == lastDay ? lastGroup
-                                                 : byDay.try_emplace(day, next).first->second;
-        lastDay = day;
-        lastGroup = group;
-      } else {
-        group = byText.try_emplace(CellText(i, FGroupColumn), next).first->second;
-      }
-      if (group == next) FGroups.push_back({i, SortKey(i, FGroupColumn), {}});
-      FGroups[static_cast<std::size_t>(group)].Rows.push_back(i);
-    }
-    // Newest day first; other groups in the order of their cells.
-    const bool descending = FGroupColumn == GridDate;
-    std::stable_sort(FGroups.begin(), FGroups.end(), [&](const TGroup& A, const TGroup& B) {
-      return descending ? B.Key < A.Key : A.Key < B.Key;
-    });
+    GroupRows(rows);
   }
+  FGroupOf.assign(static_cast<std::size_t>(count), -1);
   for (std::size_t g = 0; g < FGroups.size(); ++g)
-    for (const int reading : FGroups[g].Rows)
-      FGroupOf[static_cast<std::size_t>(reading)] = static_cast<int>(g);
+    for (int m = FGroups[g].Begin; m < FGroups[g].Begin + FGroups[g].Count; ++m)
+      FGroupOf[static_cast<std::size_t>(FMembers[static_cast<std::size_t>(m)])] =
+          static_cast<int>(g);
   Flatten();
+}
+
+void TLogbookItemModel::GroupRows(const std::vector<int>& ARows) {
+  // Each row's group in the order the groups were met; then the groups are ordered and their
+  // readings laid out one group after the other, each in the rows' order.
+  std::vector<TGroup> met;
+  std::vector<int> groupOf;
+  groupOf.reserve(ARows.size());
+  // A day's text is a function of the day: days group by their number, other cells by text.
+  std::unordered_map<double, int> byDay;
+  std::unordered_map<QString, int> byText;
+  // The readings of a day mostly follow each other: the day just seen needs no look-up.
+  double lastDay = 0;
+  int lastGroup = -1;
+  for (const int i : ARows) {
+    const int next = static_cast<int>(met.size());
+    int group;
+    if (FGroupColumn == GridDate) {
+      const double day = SortKey(i, GridDate);
+      group =
+          lastGroup >= 0 && day == lastDay ? lastGroup : byDay.try_emplace(day, next).first->second;
+      lastDay = day;
+      lastGroup = group;
+    } else {
+      group = byText.try_emplace(CellText(i, FGroupColumn), next).first->second;
+    }
+    if (group == next) met.push_back({i, SortKey(i, FGroupColumn)});
+    ++met[static_cast<std::size_t>(group)].Count;
+    groupOf.push_back(group);
+  }
+  // Newest day first; other groups in the order of their cells.
+  std::vector<int> order(met.size());
+  for (std::size_t g = 0; g < order.size(); ++g) order[g] = static_cast<int>(g);
+  const bool descending = FGroupColumn == GridDate;
+  std::stable_sort(order.begin(), order.end(), [&](int A, int B) {
+    const double a = met[static_cast<std::size_t>(A)].Key, b = met[static_cast<std::size_t>(B)].Key;
+    return descending ? b < a : a < b;
+  });
+  FGroups.clear();
+  FGroups.reserve(met.size());
+  std::vector<int> place(met.size());
+  int begin = 0;
+  for (const int g : order) {
+    TGroup group = met[static_cast<std::size_t>(g)];
+    group.Begin = begin;
+    place[static_cast<std::size_t>(g)] = begin;
+    begin += group.Count;
+    FGroups.push_back(group);
+  }
+  FMembers.resize(ARows.size());
+  for (std::size_t r = 0; r < ARows.size(); ++r)
+    FMembers[static_cast<std::size_t>(place[static_cast<std::size_t>(groupOf[r])]++)] = ARows[r];
 }
 
 void TLogbookItemModel::Flatten() {
   FRows.clear();
+  FRows.reserve(FMembers.size() + (Grouped() ? FGroups.size() : 0));
   FRowOf.assign(FGroupOf.size(), -1);
   for (std::size_t g = 0; g < FGroups.size(); ++g) {
     TGroup& group = FGroups[g];
@@ -136,7 +168,8 @@ void TLogbookItemModel::Flatten() {
       FRows.push_back({static_cast<int>(g), -1});
       if (group.Collapsed) continue;
     }
-    for (const int reading : group.Rows) {
+    for (int m = group.Begin; m < group.Begin + group.Count; ++m) {
+      const int reading = FMembers[static_cast<std::size_t>(m)];
       FRowOf[static_cast<std::size_t>(reading)] = static_cast<int>(FRows.size());
       FRows.push_back({static_cast<int>(g), reading});
     }
@@ -226,8 +259,11 @@ int TLogbookItemModel::ReadingOf(const QModelIndex& AIndex) const {
   return FRows[static_cast<std::size_t>(AIndex.row())].Reading;
 }
 
+// Asked for every row at each layout: no virtual calls.
 QModelIndex TLogbookItemModel::index(int ARow, int AColumn, const QModelIndex& AParent) const {
-  if (!hasIndex(ARow, AColumn, AParent)) return {};
+  if (AParent.isValid() || ARow < 0 || ARow >= static_cast<int>(FRows.size()) || AColumn < 0 ||
+      AColumn >= ColumnCount)
+    return {};
   return createIndex(ARow, AColumn);
 }
 
@@ -243,6 +279,11 @@ int TLogbookItemModel::columnCount(const QModelIndex&) const {
   return ColumnCount;
 }
 
+// A flat list: the tree view need not ask a row for children or for being expanded.
+Qt::ItemFlags TLogbookItemModel::flags(const QModelIndex& AIndex) const {
+  return QAbstractItemModel::flags(AIndex) | Qt::ItemNeverHasChildren;
+}
+
 QVariant TLogbookItemModel::data(const QModelIndex& AIndex, int ARole) const {
   if (!AIndex.isValid()) return {};
   const int reading = ReadingOf(AIndex);
@@ -256,9 +297,7 @@ QVariant TLogbookItemModel::data(const QModelIndex& AIndex, int ARole) const {
         return QStringLiteral("%1 %2: %3")
             .arg(group.Collapsed ? QStringLiteral("\u25B8") : QStringLiteral("\u25BE"),
                  CellText(group.First, FGroupColumn))
-            .arg(group.Rows.size());
-      case Qt::BackgroundRole:
-        return QColor(0xF4, 0xF5, 0xF7);
+            .arg(group.Count);
       case Qt::FontRole: {
         QFont font;
         font.setBold(true);

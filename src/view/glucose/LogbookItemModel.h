@@ -57,15 +57,19 @@ class TLogbookItemModel : public QAbstractItemModel {
   QModelIndex parent(const QModelIndex& AChild) const override;
   int rowCount(const QModelIndex& AParent = {}) const override;
   int columnCount(const QModelIndex& AParent = {}) const override;
+  Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
   QVariant data(const QModelIndex& AIndex, int ARole) const override;
   QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
   void sort(int AColumn, Qt::SortOrder AOrder) override;
 
  private:
+  // A group's readings lie in FMembers[Begin, Begin + Count): one array for all groups, so tens of
+  // thousands of readings in thousands of days load without an allocation per day.
   struct TGroup {
     int First;   // the reading whose cell names the group
     double Key;  // what the groups are ordered by: the sort key of First's cell
-    std::vector<int> Rows;
+    int Begin = 0;
+    int Count = 0;
     bool Collapsed = false;
     int Row = -1;  // of its header
   };
@@ -76,6 +80,8 @@ class TLogbookItemModel : public QAbstractItemModel {
   };
 
   void Rebuild();
+  // Puts the readings of ARows into groups by the group column, in the groups' order.
+  void GroupRows(const std::vector<int>& ARows);
   void Flatten();
   bool Passes(int AIdx) const;
   // What a column's cells compare and group by.
@@ -85,6 +91,7 @@ class TLogbookItemModel : public QAbstractItemModel {
 
   const TvmGlucoseLogbook& FVm;
   std::vector<TGroup> FGroups;
+  std::vector<int> FMembers;
   std::vector<TRow> FRows;
   // Each reading's group, -1 when filtered out, and its row, -1 while its group is folded.
   std::vector<int> FGroupOf;
