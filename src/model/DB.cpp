@@ -7,8 +7,9 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <future>
-#include <thread>
+#include <latch>
 #include <optional>
+#include <thread>
 
 #include "foundation/Format.h"
 #include "foundation/Log.h"
@@ -174,8 +175,10 @@ void TDB::Upgrade(const TMapping& AMapping) const {
   };
   TSqliteDatabase db(file, FConfig.BusyTimeoutMs);
   const QString table = QuoteIdentifier(readings.Table);
-  db.Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [tk_glucoses_userId_date] ON %1 (%2, %3, %4, %5)")
-              .arg(table, column(readings, "UserID"), column(readings, "Date"), column(readings, "Value"), column(readings, "Event")));
+  db.Exec(
+      QStringLiteral("CREATE INDEX IF NOT EXISTS [tk_glucoses_userId_date] ON %1 (%2, %3, %4, %5)")
+          .arg(table, column(readings, "UserID"), column(readings, "Date"),
+               column(readings, "Value"), column(readings, "Event")));
   db.Exec(QStringLiteral("DROP INDEX IF EXISTS [tk_glucoses_userId]"));
   db.Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [tk_glucoses_deviceId_date] ON %1 (%2, %3)")
               .arg(table, column(readings, "DeviceID"), column(readings, "Date")));
@@ -273,44 +276,83 @@ void TDB::TUserReadings::Add(int AKey, int AValue, int AEvent, qsizetype ADateAt
   Rows.push_back(row);
 }
 
-void TDB::TUserReadings::Append(const TUserReadings& APart) {
-  const qsizetype offset = Dates.size();
-  Dates += APart.Dates;
-  Rows.reserve(Rows.size() + APart.Rows.size());
-  for (TRow row : APart.Rows) {
-    row.DateAt += offset;
-    Rows.push_back(row);
+TDB::TUserReadings TDB::TUserReadings::Joined(std::vector<TUserReadings> AParts) {
+  TUserReadings result;
+  std::size_t rows = 0;
+  qsizetype dates = 0;
+  for (const TUserReadings& part : AParts) {
+    rows += part.Rows.size();
+    dates += part.Dates.size();
   }
+  result.Rows.reserve(rows);
+  result.Dates.reserve(dates);
+  for (const TUserReadings& part : AParts) {
+    const qsizetype offset = result.Dates.size();
+    result.Dates += part.Dates;
+    for (TRow row : part.Rows) {
+      row.DateAt += offset;
+      result.Rows.push_back(row);
+    }
+  }
+  return result;
 }
 
+std::vector<std::future<TDB::TUserReadings>> TDB::ReadSpans(int AUserID,
+                                                            const std::vector<QString>& ABounds) {
+  // The first thread reads the readings without a date too; an open bound takes every date
+  // beyond it.
+  std::vector<std::vector<TPartialSpan>> spans(ABounds.size() + 1);
+  if (ABounds.empty()) {
+    spans[0].push_back({});
+  } else {
+    spans[0].push_back({DateAttribute, true, std::nullopt, std::nullopt});
+    spans[0].push_back({DateAttribute, false, std::nullopt, ABounds.front()});
+    for (std::size_t i = 0; i < ABounds.size(); ++i)
+      spans[i + 1].push_back(
+          {DateAttribute, false, ABounds[i],
+           i + 1 < ABounds.size() ? std::optional(ABounds[i + 1]) : std::nullopt});
+  }
+  auto locked = std::make_shared<std::latch>(static_cast<std::ptrdiff_t>(spans.size()));
+  std::vector<std::future<TUserReadings>> parts;
+  for (std::vector<TPartialSpan>& span : spans)
+    parts.push_back(std::async(std::launch::async, [this, AUserID, locked, span = std::move(span)] {
+      std::optional<TSession> session;
+      try {
+        session.emplace(FFolder, TSessionKind::skRead);
+        // A transaction takes its read lock with its first read.
+        session->Database().Exec(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+      } catch (...) {
+        locked->count_down();
+        throw;
+      }
+      locked->count_down();
+      TUserReadings part;
+      for (const TPartialSpan& s : span) ReadReadings(*session, AUserID, s, part);
+      session->Commit();
+      return part;
+    }));
+  locked->wait();
+  return parts;
+}
+
+namespace {
+
+std::vector<TDB::TUserReadings> Results(std::vector<std::future<TDB::TUserReadings>>& AParts) {
+  std::vector<TDB::TUserReadings> results;
+  for (std::future<TDB::TUserReadings>& part : AParts) results.push_back(part.get());
+  return results;
+}
+
+}  // namespace
+
 std::optional<TDB::TUserReadings> TDB::ReadUserReadings(int AUserID) {
-  // This session holds its read lock until every other span has been read: no writer commits
+  // This session holds its read lock until every span has been read: no writer commits
   // meanwhile, so all spans see the same readings.
   TSession session(FFolder, TSessionKind::skRead);
   if (!session.Load<TUser>(AUserID, false)) return std::nullopt;
-  const std::vector<QString> bounds = ReadingDateBounds(session, AUserID, ReadingParts());
-  // The spans from each bound to the next go to threads of their own; the first span, below the
-  // first bound, and the readings without a date are read here.
-  std::vector<std::future<TUserReadings>> others;
-  for (std::size_t i = 0; i < bounds.size(); ++i) {
-    TPartialSpan span{DateAttribute, false, bounds[i], std::nullopt};
-    if (i + 1 < bounds.size()) span.Below = bounds[i + 1];
-    others.push_back(std::async(std::launch::async, [this, AUserID, span] {
-      TUserReadings part;
-      TSession other(FFolder, TSessionKind::skRead);
-      ReadReadings(other, AUserID, span, part);
-      other.Commit();
-      return part;
-    }));
-  }
-  TUserReadings result;
-  if (bounds.empty()) {
-    ReadReadings(session, AUserID, {}, result);
-  } else {
-    ReadReadings(session, AUserID, {DateAttribute, true, std::nullopt, std::nullopt}, result);
-    ReadReadings(session, AUserID, {DateAttribute, false, std::nullopt, bounds.front()}, result);
-  }
-  for (std::future<TUserReadings>& other : others) result.Append(other.get());
+  std::vector<std::future<TUserReadings>> parts =
+      ReadSpans(AUserID, ReadingDateBounds(session, AUserID, ReadingParts()));
+  TUserReadings result = TUserReadings::Joined(Results(parts));
   session.Commit();
   return result;
 }
@@ -461,6 +503,45 @@ std::vector<int> NewReadings(TSession& ASession, const TDevice& ADevice,
 }  // namespace
 
 bool TDB::DevicePacketSync(TDevice& ADevice, const IMeasurementList& APackets) {
+  return PacketSync(ADevice, APackets, {});
+}
+
+std::optional<TDB::TUserReadings> TDB::DevicePacketSyncAndRead(TDevice& ADevice,
+                                                               const IMeasurementList& APackets) {
+  if (ADevice.UserID() <= 0) return std::nullopt;
+  std::vector<QString> bounds;
+  {
+    TSession session(FFolder, TSessionKind::skRead);
+    bounds = ReadingDateBounds(session, ADevice.UserID(), ReadingParts());
+    session.Commit();
+  }
+  std::vector<std::future<TUserReadings>> parts = ReadSpans(ADevice.UserID(), bounds);
+  TUserReadings result;
+  std::exception_ptr unread;
+  // Until the store commits, the other connections see the readings without the download's;
+  // each span has been read by then, so the stored readings are added once. A read that failed
+  // does not keep the download from being stored: it is raised after the commit.
+  const bool stored = PacketSync(ADevice, APackets, [&](const TObjectList<TGlucose>& ARows) {
+    try {
+      std::vector<TUserReadings> read = Results(parts);
+      TUserReadings& fresh = read.emplace_back();
+      for (const auto& row : ARows) {
+        const qsizetype at = fresh.Dates.size();
+        fresh.Dates += row->Date();
+        fresh.Add(row->ID(), row->Value(), row->Event(), at);
+      }
+      result = TUserReadings::Joined(std::move(read));
+    } catch (...) {
+      unread = std::current_exception();
+    }
+  });
+  if (unread) std::rethrow_exception(unread);
+  if (!stored) return std::nullopt;
+  return result;
+}
+
+bool TDB::PacketSync(TDevice& ADevice, const IMeasurementList& APackets,
+                     const std::function<void(const TObjectList<TGlucose>&)>& ABeforeCommit) {
   if (ADevice.UserID() <= 0) return false;
   TObjectList<TGlucose> rows;  // outlives the session, which may restore their marks
   TSession session(FFolder);
@@ -496,6 +577,7 @@ bool TDB::DevicePacketSync(TDevice& ADevice, const IMeasurementList& APackets) {
   ADevice.SetSyncDate(DateTimeToIsoStr(TDateTime::Now()));
   ADevice.SetObjStatus(TdormObjectStatus::osDirty);
   session.Persist(ADevice);
+  if (ABeforeCommit) ABeforeCommit(rows);
   session.Commit();
   return true;
 }

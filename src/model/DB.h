@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -59,8 +60,8 @@ class TDB : public TObject {
     QString Dates;           // the rows' date texts, one after the other
     // Adds the row whose date text was appended to Dates from ADateAt on.
     void Add(int AKey, int AValue, int AEvent, qsizetype ADateAt);
-    // Adds the rows of another part.
-    void Append(const TUserReadings& APart);
+    // The rows of all the parts, one after the other.
+    static TUserReadings Joined(std::vector<TUserReadings> AParts);
   };
   // The user's readings, none when the user has no row. Spans of their dates are read at the same
   // time, each on a thread and connection of its own, as many as the processor runs at once (at
@@ -89,6 +90,11 @@ class TDB : public TObject {
   // (date, value, event), then its last values and sync date. False (nothing written) for a
   // device without a user.
   bool DevicePacketSync(TDevice& ADevice, const IMeasurementList& APackets);
+  // Stores the download as DevicePacketSync does and gives the device user's readings with it;
+  // none when nothing was stored. The readings the user held are read while the download is
+  // stored, before its commit: a download waits for both before anything is shown.
+  std::optional<TUserReadings> DevicePacketSyncAndRead(TDevice& ADevice,
+                                                       const IMeasurementList& APackets);
   // Where the download continues after the device's remembered last values; 0 when it does not.
   int LastestIdxFromGlucosePacket(const TDevice* ADevice, const IMeasurementList& APackets) const;
 
@@ -110,6 +116,14 @@ class TDB : public TObject {
   void LogFileDelete();
 
  private:
+  // DevicePacketSync; ABeforeCommit gets the stored readings, with their keys, before the commit.
+  bool PacketSync(TDevice& ADevice, const IMeasurementList& APackets,
+                  const std::function<void(const TObjectList<TGlucose>&)>& ABeforeCommit);
+  // Starts reading the user's readings on threads of their own, each a span of their dates
+  // between the bounds; returns when each holds its read lock, so that a writer's changes from
+  // then on stay unseen and the writer does not wait on a read that has not begun.
+  std::vector<std::future<TUserReadings>> ReadSpans(int AUserID,
+                                                    const std::vector<QString>& ABounds);
   template <typename F>
   auto Read(F&& AWork) {
     TSession session(FFolder);

@@ -45,14 +45,15 @@ QString TGlucosePacketAdater::GetDate(int AIndex) const {
   return FList->GetDatas(At(AIndex).Index).GetString(DateKey);
 }
 
-TGlucoseDbAdater::TGlucoseDbAdater(int AUserID) {
-  std::optional<TDB::TUserReadings> read = DB().ReadUserReadings(AUserID);
-  if (!read) return;
-  const std::vector<std::size_t> order = TDB::UserGlucoseSort(*read);
-  FDates = std::move(read->Dates);
+TGlucoseDbAdater::TGlucoseDbAdater(int AUserID)
+    : TGlucoseDbAdater(DB().ReadUserReadings(AUserID).value_or(TDB::TUserReadings())) {}
+
+TGlucoseDbAdater::TGlucoseDbAdater(TDB::TUserReadings AReadings) {
+  const std::vector<std::size_t> order = TDB::UserGlucoseSort(AReadings);
+  FDates = std::move(AReadings.Dates);
   FShown.reserve(order.size());
   for (const std::size_t at : order) {
-    const TDB::TUserReadings::TRow& row = read->Rows[at];
+    const TDB::TUserReadings::TRow& row = AReadings.Rows[at];
     // The readings whose date does not parse stand last and read as a reading reads its own date.
     const TDateTime time =
         row.Dated ? row.Time : IsoStrToDateTime(FDates.mid(row.DateAt, row.DateLength));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/DateTime.h"
+#include "model/DB.h"
 #include "model/MeasurementList.h"
 
 // Where a reading set comes from: the meter just read, or the readings stored for a user.
@@ -55,6 +56,8 @@ class TGlucoseDbAdater : public IGlucoseAdater {
   // Reads of each of the user's readings what a source shows (date, value, event) from the
   // database service; a user id without a row gives an empty source.
   explicit TGlucoseDbAdater(int AUserID);
+  // The user's readings as the database service read them.
+  explicit TGlucoseDbAdater(TDB::TUserReadings AReadings);
 
   int GetCount() const override { return static_cast<int>(FShown.size()); }
   int GetValue(int AIndex) const override { return Shown(AIndex).Value; }

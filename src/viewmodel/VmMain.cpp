@@ -129,9 +129,10 @@ void TvmMain::SequenceInit() {
   }
 }
 
-void TvmMain::GlucoseFromUser(int AUserID) {
+void TvmMain::GlucoseFromUser(int AUserID, std::optional<TDB::TUserReadings> AReadings) {
   Router().Notify(Key(RouterKey::enUserAssigned), AUserID);
-  FGlucoses = std::make_shared<TGlucoseDbAdater>(AUserID);
+  FGlucoses = AReadings ? std::make_shared<TGlucoseDbAdater>(std::move(*AReadings))
+                        : std::make_shared<TGlucoseDbAdater>(AUserID);
   Router().Notify(Key(RouterKey::enGlucoseFromUser), FGlucoses);
   Router().Notify(Key(RouterKey::enGlucoseTimeLineDraw));
 }
@@ -270,7 +271,10 @@ void TvmMain::ReadMeasurementsEnded() {
     const int userID = device->UserID();
     if (DB().DeviceUserExists(device.get())) {
       const IMeasurementListPtr packets = FSocket.Packets();
-      if (packets && DB().DevicePacketSync(*device, *packets)) GlucoseFromUser(userID);
+      // The readings to show are read while the download is stored.
+      std::optional<TDB::TUserReadings> read;
+      if (packets) read = DB().DevicePacketSyncAndRead(*device, *packets);
+      if (read) GlucoseFromUser(userID, std::move(read));
     } else {
       LoadGlucosesAndNotify();
     }

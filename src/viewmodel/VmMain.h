@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "device/DeviceSocket.h"
 #include "foundation/Types.h"
+#include "model/DB.h"
 #include "model/GlucoseAdapter.h"
 #include "viewmodel/HcpSequence.h"
 #include "viewmodel/SimpleRepeator.h"
@@ -39,7 +41,8 @@ class TvmMain : public Tvm {
   void DeviceFind();
   // Plans the transfers of the present link afresh.
   void SequenceInit();
-  void GlucoseFromUser(int AUserID);
+  // Shows the user's readings: those given, or else those stored.
+  void GlucoseFromUser(int AUserID, std::optional<TDB::TUserReadings> AReadings = std::nullopt);
   void LoadGlucosesAndNotify();
   // True exactly when APass is the stored password; opens the way for DeviceFind.
   bool Login(const QString& APass);

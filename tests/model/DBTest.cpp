@@ -274,7 +274,8 @@ TEST_F(DBTest, UsersDevicesAndReadingsGoInAndComeBack) {
                 .arg(row.Value)
                 .arg(row.Event);
   rows.sort();
-  EXPECT_EQ(rows, QStringList({"2020-01-01 08:00:00.000 100 16", "2020-01-01 12:00:00.000 150 32"}));
+  EXPECT_EQ(rows,
+            QStringList({"2020-01-01 08:00:00.000 100 16", "2020-01-01 12:00:00.000 150 32"}));
   EXPECT_FALSE(db.ReadUserReadings(999));
 
   loaded->SetEmail("ada@example.org");
@@ -334,6 +335,56 @@ TEST_F(DBTest, UserDeleteRemovesReadingsDevicesAndUserTogether) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM users"), 1);
   EXPECT_EQ(Scalar("SELECT count(*) FROM devices"), 1);
   EXPECT_EQ(Scalar("SELECT count(*) FROM glucoses"), 1);
+}
+
+// The user's readings are read while a download is stored: what comes back is what a read after
+// the store gives, the download's readings once, with their keys, and nothing of other users.
+TEST_F(DBTest, StoringADownloadGivesTheUsersReadingsWithIt) {
+  TDB db(Folder());
+  auto device = AddUserWithDevice(db);
+  auto other = AddUserWithDevice(db, "OTHER");
+  const auto rows = [](const TDB::TUserReadings& ARead) {
+    QStringList texts;
+    for (const TDB::TUserReadings::TRow& row : ARead.Rows)
+      texts << QStringLiteral("%1 %2 %3 %4")
+                   .arg(row.Key)
+                   .arg(ARead.Dates.mid(row.DateAt, row.DateLength))
+                   .arg(row.Value)
+                   .arg(row.Event);
+    texts.sort();
+    return texts;
+  };
+  tk_test::TReadingList held;
+  std::vector<tk_test::TReading> readings;
+  std::vector<QByteArray> dates;
+  for (int day = 1; day <= 28; ++day)
+    dates.push_back(
+        QStringLiteral("2020-02-%1 10:00:00.000").arg(day, 2, 10, QLatin1Char('0')).toUtf8());
+  for (int day = 0; day < 20; ++day) readings.push_back({dates[day].constData(), 100 + day, 0});
+  held.Set(readings);
+  ASSERT_TRUE(db.DevicePacketSync(*device, held));
+  ASSERT_TRUE(db.DevicePacketSync(*other, held));
+  // The meter still holds the stored readings and adds some of the days between them and after.
+  readings.push_back({"2020-02-05 11:00:00.000", 7, 16});
+  for (int day = 20; day < 28; ++day) readings.push_back({dates[day].constData(), 200 + day, 32});
+  tk_test::TReadingList download;
+  download.Set(readings);
+  const std::optional<TDB::TUserReadings> read = db.DevicePacketSyncAndRead(*device, download);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Rows.size(), 29u);
+  EXPECT_EQ(
+      Scalar(
+          QStringLiteral("SELECT count(*) FROM glucoses WHERE userId = %1").arg(device->UserID())),
+      29);
+  EXPECT_EQ(rows(*read), rows(*db.ReadUserReadings(device->UserID())));
+  // Again: nothing new is stored, and the same readings come back.
+  const std::optional<TDB::TUserReadings> again = db.DevicePacketSyncAndRead(*device, download);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(rows(*again), rows(*read));
+  // A device without a user stores nothing and reads nothing.
+  TDevice orphan;
+  EXPECT_FALSE(db.DevicePacketSyncAndRead(orphan, download));
+  EXPECT_EQ(Scalar("SELECT count(*) FROM glucoses"), 49);
 }
 
 TEST_F(DBTest, AFailedUserDeleteLeavesTheWholeUser) {
@@ -420,7 +471,8 @@ TEST_F(DBTest, UserGlucoseSortMergesDownloadsInStoredOrderForEqualMoments) {
   std::vector<int> stored(texts.size());
   std::iota(stored.begin(), stored.end(), 0);
   std::vector<int> byText = stored;
-  std::stable_sort(byText.begin(), byText.end(), [&texts](int A, int B) { return texts[A] < texts[B]; });
+  std::stable_sort(byText.begin(), byText.end(),
+                   [&texts](int A, int B) { return texts[A] < texts[B]; });
   std::reverse(byText.begin(), byText.end());  // equal texts against their stored order
   for (const std::vector<int>& keys : {stored, byText}) {
     std::vector<QStringView> list;
@@ -474,8 +526,9 @@ TEST_F(DBTest, ReadUserReadingsGivesEveryReadingOnceWhereverItsDateFalls) {
   std::multiset<int> expected{100, 101, 102, 103, 104, 105};
   for (int day = 1; day <= 28; ++day) expected.insert(day);
   EXPECT_EQ(values, expected);
-  EXPECT_EQ(static_cast<std::int64_t>(*keys.rbegin()),
-            Scalar(QStringLiteral("SELECT max(id) FROM glucoses WHERE userId = %1").arg(user.ID())));
+  EXPECT_EQ(
+      static_cast<std::int64_t>(*keys.rbegin()),
+      Scalar(QStringLiteral("SELECT max(id) FROM glucoses WHERE userId = %1").arg(user.ID())));
 }
 
 TEST_F(DBTest, LogFileDeleteTakesOnlyTheProgramsOwnLogs) {
