@@ -43,10 +43,16 @@ int TStringList::IndexOf(const QString& ALine) const {
 }
 
 int TStringList::IndexOfName(const QString& AName) const {
+  // A line's name ends at its first separator, so a name with a separator names no line, and a
+  // line of that name holds the separator right after it: no line is searched for it. Every
+  // reading of a download is such a list, asked for each of its fields.
+  if (AName.contains(NameValueSeparator)) return -1;
+  const qsizetype length = AName.size();
   for (int i = 0; i < Count(); ++i) {
     const QString& line = FItems[i].Line;
-    const qsizetype sep = line.indexOf(NameValueSeparator);
-    if (sep >= 0 && QStringView(line).left(sep).compare(AName, Qt::CaseInsensitive) == 0) return i;
+    if (line.size() > length && line.at(length) == NameValueSeparator &&
+        QStringView(line).left(length).compare(AName, Qt::CaseInsensitive) == 0)
+      return i;
   }
   return -1;
 }
@@ -173,8 +179,10 @@ void TStringList::SetDateTime(const QString& AName, TDateTime AValue) {
 }
 
 int TStringList::GetInteger(const QString& AName) const {
+  const int i = IndexOfName(AName);
+  if (i < 0) return 0;
   bool ok = false;
-  const int value = GetString(AName).toInt(&ok, 10);
+  const int value = QStringView(FItems[i].Line).mid(AName.size() + 1).toInt(&ok, 10);
   return ok ? value : 0;
 }
 

@@ -297,8 +297,7 @@ TDB::TUserReadings TDB::TUserReadings::Joined(std::vector<TUserReadings> AParts)
   return result;
 }
 
-std::vector<std::future<TDB::TUserReadings>> TDB::ReadSpans(int AUserID,
-                                                            const std::vector<QString>& ABounds) {
+TDB::TSpanReads TDB::ReadSpans(int AUserID, const std::vector<QString>& ABounds) {
   // The first thread reads the readings without a date too; an open bound takes every date
   // beyond it.
   std::vector<std::vector<TPartialSpan>> spans(ABounds.size() + 1);
@@ -313,26 +312,26 @@ std::vector<std::future<TDB::TUserReadings>> TDB::ReadSpans(int AUserID,
            i + 1 < ABounds.size() ? std::optional(ABounds[i + 1]) : std::nullopt});
   }
   auto locked = std::make_shared<std::latch>(static_cast<std::ptrdiff_t>(spans.size()));
-  std::vector<std::future<TUserReadings>> parts;
+  TSpanReads reads{{}, locked};
   for (std::vector<TPartialSpan>& span : spans)
-    parts.push_back(std::async(std::launch::async, [this, AUserID, locked, span = std::move(span)] {
-      std::optional<TSession> session;
-      try {
-        session.emplace(FFolder, TSessionKind::skRead);
-        // A transaction takes its read lock with its first read.
-        session->Database().Exec(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
-      } catch (...) {
-        locked->count_down();
-        throw;
-      }
-      locked->count_down();
-      TUserReadings part;
-      for (const TPartialSpan& s : span) ReadReadings(*session, AUserID, s, part);
-      session->Commit();
-      return part;
-    }));
-  locked->wait();
-  return parts;
+    reads.Parts.push_back(
+        std::async(std::launch::async, [this, AUserID, locked, span = std::move(span)] {
+          std::optional<TSession> session;
+          try {
+            session.emplace(FFolder, TSessionKind::skRead);
+            // A transaction takes its read lock with its first read.
+            session->Database().Exec(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+          } catch (...) {
+            locked->count_down();
+            throw;
+          }
+          locked->count_down();
+          TUserReadings part;
+          for (const TPartialSpan& s : span) ReadReadings(*session, AUserID, s, part);
+          session->Commit();
+          return part;
+        }));
+  return reads;
 }
 
 namespace {
@@ -350,9 +349,8 @@ std::optional<TDB::TUserReadings> TDB::ReadUserReadings(int AUserID) {
   // meanwhile, so all spans see the same readings.
   TSession session(FFolder, TSessionKind::skRead);
   if (!session.Load<TUser>(AUserID, false)) return std::nullopt;
-  std::vector<std::future<TUserReadings>> parts =
-      ReadSpans(AUserID, ReadingDateBounds(session, AUserID, ReadingParts()));
-  TUserReadings result = TUserReadings::Joined(Results(parts));
+  TSpanReads reads = ReadSpans(AUserID, ReadingDateBounds(session, AUserID, ReadingParts()));
+  TUserReadings result = TUserReadings::Joined(Results(reads.Parts));
   session.Commit();
   return result;
 }
@@ -503,7 +501,7 @@ std::vector<int> NewReadings(TSession& ASession, const TDevice& ADevice,
 }  // namespace
 
 bool TDB::DevicePacketSync(TDevice& ADevice, const IMeasurementList& APackets) {
-  return PacketSync(ADevice, APackets, {});
+  return PacketSync(ADevice, APackets, {{}, {}});
 }
 
 std::optional<TDB::TUserReadings> TDB::DevicePacketSyncAndRead(TDevice& ADevice,
@@ -515,15 +513,17 @@ std::optional<TDB::TUserReadings> TDB::DevicePacketSyncAndRead(TDevice& ADevice,
     bounds = ReadingDateBounds(session, ADevice.UserID(), ReadingParts());
     session.Commit();
   }
-  std::vector<std::future<TUserReadings>> parts = ReadSpans(ADevice.UserID(), bounds);
+  TSpanReads reads = ReadSpans(ADevice.UserID(), bounds);
   TUserReadings result;
   std::exception_ptr unread;
   // Until the store commits, the other connections see the readings without the download's;
   // each span has been read by then, so the stored readings are added once. A read that failed
   // does not keep the download from being stored: it is raised after the commit.
-  const bool stored = PacketSync(ADevice, APackets, [&](const TObjectList<TGlucose>& ARows) {
+  TSyncSteps steps;
+  steps.BeforeWrite = [&reads] { reads.Locked->wait(); };
+  steps.BeforeCommit = [&](const TObjectList<TGlucose>& ARows) {
     try {
-      std::vector<TUserReadings> read = Results(parts);
+      std::vector<TUserReadings> read = Results(reads.Parts);
       TUserReadings& fresh = read.emplace_back();
       for (const auto& row : ARows) {
         const qsizetype at = fresh.Dates.size();
@@ -534,14 +534,14 @@ std::optional<TDB::TUserReadings> TDB::DevicePacketSyncAndRead(TDevice& ADevice,
     } catch (...) {
       unread = std::current_exception();
     }
-  });
+  };
+  const bool stored = PacketSync(ADevice, APackets, steps);
   if (unread) std::rethrow_exception(unread);
   if (!stored) return std::nullopt;
   return result;
 }
 
-bool TDB::PacketSync(TDevice& ADevice, const IMeasurementList& APackets,
-                     const std::function<void(const TObjectList<TGlucose>&)>& ABeforeCommit) {
+bool TDB::PacketSync(TDevice& ADevice, const IMeasurementList& APackets, const TSyncSteps& ASteps) {
   if (ADevice.UserID() <= 0) return false;
   TObjectList<TGlucose> rows;  // outlives the session, which may restore their marks
   TSession session(FFolder);
@@ -572,12 +572,13 @@ bool TDB::PacketSync(TDevice& ADevice, const IMeasurementList& APackets,
     rows.push_back(std::make_unique<TGlucose>(ADevice, APackets.GetDatas(i)));
     rows.back()->SetObjStatus(TdormObjectStatus::osDirty);
   }
+  if (ASteps.BeforeWrite) ASteps.BeforeWrite();
   session.Persist(rows);
   ADevice.SetLastValues(APackets.LastValues());
   ADevice.SetSyncDate(DateTimeToIsoStr(TDateTime::Now()));
   ADevice.SetObjStatus(TdormObjectStatus::osDirty);
   session.Persist(ADevice);
-  if (ABeforeCommit) ABeforeCommit(rows);
+  if (ASteps.BeforeCommit) ASteps.BeforeCommit(rows);
   session.Commit();
   return true;
 }

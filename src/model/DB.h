@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <future>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -116,14 +117,22 @@ class TDB : public TObject {
   void LogFileDelete();
 
  private:
-  // DevicePacketSync; ABeforeCommit gets the stored readings, with their keys, before the commit.
-  bool PacketSync(TDevice& ADevice, const IMeasurementList& APackets,
-                  const std::function<void(const TObjectList<TGlucose>&)>& ABeforeCommit);
-  // Starts reading the user's readings on threads of their own, each a span of their dates
-  // between the bounds; returns when each holds its read lock, so that a writer's changes from
-  // then on stay unseen and the writer does not wait on a read that has not begun.
-  std::vector<std::future<TUserReadings>> ReadSpans(int AUserID,
-                                                    const std::vector<QString>& ABounds);
+  // What a caller does within the transaction of PacketSync: before the download's readings are
+  // written, and with the written readings, their keys given, before the commit.
+  struct TSyncSteps {
+    std::function<void()> BeforeWrite;
+    std::function<void(const TObjectList<TGlucose>&)> BeforeCommit;
+  };
+  bool PacketSync(TDevice& ADevice, const IMeasurementList& APackets, const TSyncSteps& ASteps);
+  // The user's readings being read on threads of their own, each a span of their dates between
+  // the bounds, and the latch each counts down once it holds its read lock: from then on a
+  // writer's changes stay unseen, and a writer that waits for the reads to end waits on no read
+  // that has yet to begin.
+  struct TSpanReads {
+    std::vector<std::future<TUserReadings>> Parts;
+    std::shared_ptr<std::latch> Locked;
+  };
+  TSpanReads ReadSpans(int AUserID, const std::vector<QString>& ABounds);
   template <typename F>
   auto Read(F&& AWork) {
     TSession session(FFolder);

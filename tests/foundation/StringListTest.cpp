@@ -65,6 +65,20 @@ TEST(StringListTest, TypedAccessors) {
   EXPECT_THROW(list.GetColor("Bad"), EConvertError);
 }
 
+// A name is what stands before a line's first "=", whatever its letter case.
+TEST(StringListTest, NamesEndAtTheFirstSeparator) {
+  const TStringList list(QStringList{"Plain", "Longer=1", "A=B=C", "Value=7x", "value=8"});
+  const struct {
+    const char* Name;
+    int Index;
+  } cases[] = {{"Plain", -1}, {"Long", -1}, {"longer", 1}, {"A", 2},
+               {"A=B", -1},   {"", -1},     {"VALUE", 3}};
+  for (const auto& c : cases) EXPECT_EQ(list.IndexOfName(c.Name), c.Index) << c.Name;
+  EXPECT_EQ(list.GetString("a"), "B=C");
+  EXPECT_EQ(list.GetInteger("Longer"), 1);
+  EXPECT_EQ(list.GetInteger("Value"), 0);  // the first line of the name counts, and is no number
+}
+
 TEST(StringListTest, EmptyTextRemovesButPrioritySKeepsTheName) {
   TStringList list;
   list.SetString("A", "1");

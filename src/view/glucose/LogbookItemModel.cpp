@@ -114,16 +114,31 @@ void TLogbookItemModel::GroupRows(const std::vector<int>& ARows) {
   // A day's text is a function of the day: days group by their number, other cells by text.
   std::unordered_map<double, int> byDay;
   std::unordered_map<QString, int> byText;
-  // The readings of a day mostly follow each other: the day just seen needs no look-up.
-  double lastDay = 0;
+  // The readings of a day mostly follow each other and the days mostly come in order: the day
+  // just seen, or a day before or after every day met, needs no look-up. The table of days is
+  // made when a day comes between the days met.
+  double lastDay = 0, lowest = 0, highest = 0;
   int lastGroup = -1;
+  bool tabled = false;
   for (const int i : ARows) {
     const int next = static_cast<int>(met.size());
     int group;
     if (FGroupColumn == GridDate) {
       const double day = SortKey(i, GridDate);
-      group =
-          lastGroup >= 0 && day == lastDay ? lastGroup : byDay.try_emplace(day, next).first->second;
+      if (lastGroup >= 0 && day == lastDay) {
+        group = lastGroup;
+      } else if (met.empty() || day < lowest || day > highest) {
+        group = next;
+        if (tabled) byDay.emplace(day, next);
+      } else {
+        if (!tabled)
+          for (std::size_t g = 0; g < met.size(); ++g)
+            byDay.emplace(met[g].Key, static_cast<int>(g));
+        tabled = true;
+        group = byDay.try_emplace(day, next).first->second;
+      }
+      lowest = met.empty() ? day : std::min(lowest, day);
+      highest = met.empty() ? day : std::max(highest, day);
       lastDay = day;
       lastGroup = group;
     } else {
