@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/Hex.h"
 #include "foundation/DateTime.h"
+#include "foundation/Hex.h"
 #include "foundation/TextDate.h"
 #include "model/DB.h"
 #include "model/MeasurementList.h"
@@ -84,16 +84,31 @@ void DemoDataLay(TDB& ADB) {
   const QByteArray minjun = NfcIDCode("TK2104A03917", "00000001").toLatin1();
   const QByteArray wei = NfcIDCode("TB5307C11482", "00000003").toLatin1();
   const TDemoUser users[] = {
-      {"민준", "김", "minjun.kim@example.org", 1, "1968-03-14 00:00:00.000",
+      {"민준",
+       "김",
+       "minjun.kim@example.org",
+       1,
+       "1968-03-14 00:00:00.000",
        "2009-06-01 00:00:00.000",
        {{0, 0x31, "0B0C0E", minjun.constData(), "", true},
         {0x53, 0x21, "0B0C0F", "5E0A1C7730D94B2E8F61A4C2D9B03E57", "DX0913264", false}},
        3},
-      {"Emma", "Virtanen", "emma.virtanen@example.org", 0, "1990-11-02 00:00:00.000",
+      {"Emma",
+       "Virtanen",
+       "emma.virtanen@example.org",
+       0,
+       "1990-11-02 00:00:00.000",
        "2015-02-20 00:00:00.000",
-       {{0x53, 0x30, "0B0C0F", "A3F4096B2C1D4E8F9B7A6C5D4E3F2A10", "GD3318270", true}}, 11},
-      {"伟", "王", "wei.wang@example.org", 1, "1955-07-30 00:00:00.000", "",
-       {{0, 0x26, "0B0C0E", wei.constData(), "", true}}, 29},
+       {{0x53, 0x30, "0B0C0F", "A3F4096B2C1D4E8F9B7A6C5D4E3F2A10", "GD3318270", true}},
+       11},
+      {"伟",
+       "王",
+       "wei.wang@example.org",
+       1,
+       "1955-07-30 00:00:00.000",
+       "",
+       {{0, 0x26, "0B0C0E", wei.constData(), "", true}},
+       29},
       {"Giulia", "Rossi", "", 0, "", "", {}, 0},
   };
   for (const TDemoUser& demo : users) {

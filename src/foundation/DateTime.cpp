@@ -145,13 +145,17 @@ int TDateTime::DayOfWeek() const {
   return static_cast<int>(((day % 7) + 7 + 6) % 7) + 1;
 }
 
+std::int64_t TDateTime::DayStartOf(std::int64_t AMilliseconds) {
+  return FloorDiv(AMilliseconds, MSecsPerDay) * MSecsPerDay;
+}
+
 TDateTime TDateTime::DateOf() const {
-  return FromMilliseconds(FloorDiv(ToMilliseconds(), MSecsPerDay) * MSecsPerDay);
+  return FromMilliseconds(DayStartOf(ToMilliseconds()));
 }
 
 TDateTime TDateTime::TimeOf() const {
   const std::int64_t total = ToMilliseconds();
-  return FromMilliseconds(total - FloorDiv(total, MSecsPerDay) * MSecsPerDay);
+  return FromMilliseconds(total - DayStartOf(total));
 }
 
 TDateTime TDateTime::EndOfDay() const {

@@ -46,6 +46,8 @@ class TDateTime {
   // Milliseconds on one continuous time line; two values are the same moment when these agree.
   std::int64_t ToMilliseconds() const;
   static TDateTime FromMilliseconds(std::int64_t AMilliseconds);
+  // The first millisecond of the day of a moment given in milliseconds, also before day 0.
+  static std::int64_t DayStartOf(std::int64_t AMilliseconds);
 
   TDateTime AddDays(double ADays) const;
   TDateTime AddMilliseconds(std::int64_t AMilliseconds) const;

@@ -11,15 +11,6 @@ QString TAnalyserColHelper::ToString(TAnalyserCol ACol) {
   return QLatin1String(names[static_cast<int>(ACol)]);
 }
 
-namespace {
-
-// A modulo that stays at or above 0 for a negative A: day arithmetic before day 0.
-std::int64_t Modulo(std::int64_t A, std::int64_t B) {
-  return (A % B + B) % B;
-}
-
-}  // namespace
-
 float SampleStdDev(const std::vector<float>& AValues) {
   const std::size_t n = AValues.size();
   if (n < 2) return 0;
@@ -82,15 +73,13 @@ void TLogAnalysis::Clear(int AHypo, int AHyper) {
   CSCnt = 0;
 }
 
-// Monday first, from the moment's day number: day 0 (1899-12-30) was a Saturday.
-std::size_t TLogAnalysis::WeekdayOf(std::int64_t AMilliseconds) {
-  const std::int64_t day =
-      (AMilliseconds - Modulo(AMilliseconds, TDateTime::MSecsPerDay)) / TDateTime::MSecsPerDay;
-  return static_cast<std::size_t>(Modulo(day + 5, 7));
+std::size_t TLogAnalysis::WeekdayOf(TDateTime ADate) {
+  // DayOfWeek counts from Sunday (1); the days here count from Monday.
+  return static_cast<std::size_t>((ADate.DayOfWeek() + 5) % 7);
 }
 
 const TDayInfos& TLogAnalysis::GetDateTimeOf(TDateTime ADate) const {
-  return FDays[WeekdayOf(ADate.ToMilliseconds())];
+  return FDays[WeekdayOf(ADate)];
 }
 
 // Runs for every reading of a set, tens of thousands of them: the time is converted once, and
@@ -114,9 +103,9 @@ void TLogAnalysis::Add(int AValue, int AEvent, TDateTime ADate) {
   }
   // Readings come by the day: the weekday of the last one's day serves all of that day.
   if (moment < FDayFrom || moment >= FDayTo) {
-    FDayFrom = moment - Modulo(moment, TDateTime::MSecsPerDay);
+    FDayFrom = TDateTime::DayStartOf(moment);
     FDayTo = FDayFrom + TDateTime::MSecsPerDay;
-    FWeekday = WeekdayOf(FDayFrom);
+    FWeekday = WeekdayOf(ADate);
   }
   TDayInfos& day = FDays[FWeekday];
   day.Add(AValue);

@@ -134,8 +134,8 @@ class TLogAnalysis {
   static int Avg(int ASum, int ACount) { return ASum > 0 && ACount > 0 ? ASum / ACount : 0; }
   static TDateTime Largest();
   static TDateTime Smallest();
-  // The index in FDays of a moment's weekday.
-  static std::size_t WeekdayOf(std::int64_t AMilliseconds);
+  // The index in FDays of a date's weekday.
+  static std::size_t WeekdayOf(TDateTime ADate);
 
   int FHypo = 0;
   int FHyper = 0;

@@ -283,19 +283,15 @@ void BindValue(TSqliteStatement& AStatement, int AIndex, const TAttrInfo& AAttr,
 
 }  // namespace
 
-TSqliteStatement& TSession::Select(const TClassMap& AMap, const QString& AWhere,
-                                   const std::vector<const TFieldMap*>& AFields) {
-  return Cached(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                    .arg(ColumnList(AMap, AFields), QuoteIdentifier(AMap.Table), AWhere,
-                         QuoteIdentifier(AMap.Id.Column)));
-}
-
 TObjectList<TDBModel> TSession::Query(const TClassMap& AMap, const QString& AWhere,
                                       const std::function<void(TSqliteStatement&)>& ABind,
                                       bool ALoadRelations) {
   std::vector<const TFieldMap*> fields;
   for (const TFieldMap& field : AMap.Fields) fields.push_back(&field);
-  TSqliteStatement& statement = Select(AMap, AWhere, fields);
+  TSqliteStatement& statement =
+      Cached(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                 .arg(ColumnList(AMap, fields), QuoteIdentifier(AMap.Table), AWhere,
+                      QuoteIdentifier(AMap.Id.Column)));
   ABind(statement);
   TObjectList<TDBModel> result;
   try {
@@ -368,20 +364,19 @@ int TPartialRow::Integer(int AColumn) const {
                      FDatabase);
 }
 
-qsizetype TPartialRow::TextAppend(int AColumn, QString& ATo) const {
-  const qsizetype at = ATo.size();
+void TPartialRow::TextAppend(int AColumn, QString& ATo) const {
   const QByteArrayView text = FStatement.ColumnUtf8(AColumn);
   // Stored texts are dates and names, nearly always plain ASCII: those need no decoding.
   const bool ascii = std::all_of(text.begin(), text.end(),
                                  [](char C) { return static_cast<unsigned char>(C) < 0x80; });
   if (text.isNull() || !ascii) {
     ATo += FStatement.ColumnText(AColumn);
-    return ATo.size() - at;
+    return;
   }
+  const qsizetype at = ATo.size();
   ATo.resize(at + text.size());
   QChar* to = ATo.data() + at;
   for (const char c : text) *to++ = QLatin1Char(c);
-  return text.size();
 }
 
 void TSession::ReadPartialList(const TClassInfo& AInfo, const QStringList& ARead,
@@ -398,8 +393,9 @@ void TSession::ReadPartialList(const TClassInfo& AInfo, const QStringList& ARead
     if (ASpan.From) where += QStringLiteral(" AND %1 >= ?2").arg(column);
     if (ASpan.Below) where += QStringLiteral(" AND %1 < ?3").arg(column);
   }
-  TSqliteStatement& statement = Cached(QStringLiteral("SELECT %1 FROM %2%3")
-                                           .arg(ColumnList(map, fields), QuoteIdentifier(map.Table), where));
+  TSqliteStatement& statement =
+      Cached(QStringLiteral("SELECT %1 FROM %2%3")
+                 .arg(ColumnList(map, fields), QuoteIdentifier(map.Table), where));
   statement.Bind(1, static_cast<std::int64_t>(AValue));
   if (ASpan.From) statement.Bind(2, *ASpan.From);
   if (ASpan.Below) statement.Bind(3, *ASpan.Below);

@@ -77,9 +77,8 @@ class TPartialRow {
   int Key() const;
   // Raises EMappingError when the stored value is not a whole number.
   int Integer(int AColumn) const;
-  // Appends the text to ATo, which a caller reading row after row keeps as one buffer, and gives
-  // its length.
-  qsizetype TextAppend(int AColumn, QString& ATo) const;
+  // Appends the text to ATo, which a caller reading row after row keeps as one buffer.
+  void TextAppend(int AColumn, QString& ATo) const;
 
  private:
   TSqliteStatement& FStatement;
@@ -169,9 +168,6 @@ class TSession {
     return result;
   }
 
-  // The cached query of the key and AFields of the rows found, in key order.
-  TSqliteStatement& Select(const TClassMap& AMap, const QString& AWhere,
-                           const std::vector<const TFieldMap*>& AFields);
   // Reads every attribute of every row found.
   TObjectList<TDBModel> Query(const TClassMap& AMap, const QString& AWhere,
                               const std::function<void(TSqliteStatement&)>& ABind,

@@ -34,7 +34,8 @@ const QStringList& SchemaStatements() {
           "CREATE TABLE [glucoses] ([id] INTEGER PRIMARY KEY AUTOINCREMENT, [createdAt] TEXT, "
           "[reserved] TEXT, "
           "[userId] INTEGER, [deviceId] INTEGER, [value] INTEGER, [event] INTEGER, [date] TEXT)"),
-      QStringLiteral("CREATE INDEX [tk_glucoses_userId_date] ON [glucoses] ([userId], [date], [value], [event])"),
+      QStringLiteral("CREATE INDEX [tk_glucoses_userId_date] ON [glucoses] ([userId], [date], "
+                     "[value], [event])"),
       QStringLiteral("CREATE INDEX [tk_glucoses_deviceId_date] ON [glucoses] ([deviceId], [date])"),
       QStringLiteral("CREATE INDEX [tk_devices_deviceIdCode] ON [devices] ([deviceIdCode])"),
   };

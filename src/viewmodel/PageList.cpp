@@ -2,17 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The moment's day at 00:00, in milliseconds: the date part, also before the time line's zero.
-std::int64_t DayStart(std::int64_t AMilliseconds) {
-  const std::int64_t intoDay =
-      (AMilliseconds % TDateTime::MSecsPerDay + TDateTime::MSecsPerDay) % TDateTime::MSecsPerDay;
-  return AMilliseconds - intoDay;
-}
-
-}  // namespace
-
 void TPageList::SetCapacity(int AValue) {
   FBuffer.clear();
   Clear();
@@ -80,8 +69,8 @@ void TPageList::Clac() {
       runs.push_back(TRun{i, 0});
       maxValues.push_back(0);
       // Older days join while newest - day < window, newer ones while day - newest < window.
-      from = DayStart(moment - window) + TDateTime::MSecsPerDay;
-      to = DayStart(moment + window - 1) + TDateTime::MSecsPerDay;
+      from = TDateTime::DayStartOf(moment - window) + TDateTime::MSecsPerDay;
+      to = TDateTime::DayStartOf(moment + window - 1) + TDateTime::MSecsPerDay;
     }
     runs.back().First = i;
     ++runs.back().Count;

@@ -326,7 +326,8 @@ TEST_F(FrameworkTest, AFailedHandOverIsShownAndItsWorkerHearsOfItToo) {
   QTRY_COMPARE_WITH_TIMEOUT(boxes.Asked().size(), size_t(1), 5000);
   EXPECT_EQ(boxes.Asked()[0].Text, QStringLiteral("The hand-over failed"));
   // The dispatcher goes on with the next call.
-  auto next = std::async(std::launch::async, [&dispatcher] { return dispatcher.Synchronize([] {}); });
+  auto next =
+      std::async(std::launch::async, [&dispatcher] { return dispatcher.Synchronize([] {}); });
   QTRY_VERIFY_WITH_TIMEOUT(next.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
                            5000);
   EXPECT_TRUE(next.get());

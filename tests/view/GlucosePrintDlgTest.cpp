@@ -217,8 +217,11 @@ TEST_F(GlucosePrintDlgTest, TheZoomIsWrittenWithTheLanguagesDecimalSeparator) {
   const struct {
     int Language;
     const char* Zoom;
-  } cases[] = {{icEnglish, "x 1.20"}, {icFinnish, "x 1,20"}, {icSwedish, "x 1,20"},
-               {icItalian, "x 1,20"}, {icKorean, "x 1.20"}};
+  } cases[] = {{icEnglish, "x 1.20"},
+               {icFinnish, "x 1,20"},
+               {icSwedish, "x 1,20"},
+               {icItalian, "x 1,20"},
+               {icKorean, "x 1.20"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Zoom);
     LanguageSet(c.Language);

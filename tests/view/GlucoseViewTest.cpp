@@ -242,7 +242,8 @@ TEST_F(GlucoseViewTest, ANewSetsLimitsFilterAndColourItsRowsAtOnce) {
     std::vector<int> values;
     for (int row = 0; row < model.rowCount(); ++row)
       if (model.ReadingOf(model.index(row, 0)) >= 0)
-        values.push_back(model.data(model.index(row, TLogbookItemModel::GridGlucose), Qt::DisplayRole).toInt());
+        values.push_back(
+            model.data(model.index(row, TLogbookItemModel::GridGlucose), Qt::DisplayRole).toInt());
     std::sort(values.begin(), values.end());
     return values;
   };
@@ -255,10 +256,10 @@ TEST_F(GlucoseViewTest, ANewSetsLimitsFilterAndColourItsRowsAtOnce) {
   user.Devices().push_back(std::make_unique<TDevice>());
   user.Devices()[0]->SetDeviceIDCode("ID0001CODE");
   FDB->UserUpdate(user);
-  ASSERT_TRUE(FDB->DevicePacketSync(*user.Devices()[0],
-                                    TReadingList{{"2020-07-01 08:00:00.000", 65, 0},
-                                                 {"2020-07-01 12:00:00.000", 90, 0},
-                                                 {"2020-07-02 08:00:00.000", 150, 0}}));
+  ASSERT_TRUE(
+      FDB->DevicePacketSync(*user.Devices()[0], TReadingList{{"2020-07-01 08:00:00.000", 65, 0},
+                                                             {"2020-07-01 12:00:00.000", 90, 0},
+                                                             {"2020-07-02 08:00:00.000", 150, 0}}));
   ShowUser(user.ID());
   EXPECT_EQ(shown(), std::vector<int>({65, 90}));
 
@@ -267,7 +268,8 @@ TEST_F(GlucoseViewTest, ANewSetsLimitsFilterAndColourItsRowsAtOnce) {
   for (int row = 0; row < model.rowCount(); ++row) {
     const QModelIndex cell = model.index(row, TLogbookItemModel::GridGlucose);
     if (model.ReadingOf(cell) >= 0)
-      colours.emplace_back(model.data(cell, Qt::DisplayRole).toInt(), model.data(cell, Qt::ForegroundRole));
+      colours.emplace_back(model.data(cell, Qt::DisplayRole).toInt(),
+                           model.data(cell, Qt::ForegroundRole));
   }
   std::sort(colours.begin(), colours.end(),
             [](const auto& A, const auto& B) { return A.first < B.first; });

@@ -9,10 +9,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "device/DeviceTestSupport.h"
 #include "foundation/RouterKeys.h"
 #include "model/GlucoseCommon.h"
 #include "model/I18nCommon.h"
-#include "device/DeviceTestSupport.h"
 #include "view/DialogsTestSupport.h"
 
 namespace {

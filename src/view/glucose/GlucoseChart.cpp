@@ -256,8 +256,7 @@ void TvGlucoseChart::TimeAxisLabelsAssign() {
   // Unchanged labels are left alone: new ones would lay the chart out, and call here, again.
   const QStringList shown = FAxisX->categoriesLabels();
   bool same = shown == labels;
-  for (qsizetype i = 0; same && i < ends.size(); ++i)
-    same = FAxisX->endValue(shown[i]) == ends[i];
+  for (qsizetype i = 0; same && i < ends.size(); ++i) same = FAxisX->endValue(shown[i]) == ends[i];
   if (same && FAxisX->startValue() == FAxisX->min()) return;
   for (const QString& label : shown) FAxisX->remove(label);
   FAxisX->setStartValue(FAxisX->min());
