@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include "ModelTestSupport.h"
 #include "foundation/RouterKeys.h"
 #include "model/GlucoseCommon.h"
@@ -133,6 +136,25 @@ TEST(CatalogueTest, TheShippedCatalogueTranslatesEveryServiceLiteralIntoEveryLan
         EXPECT_NE(*text, literal) << literal << " " << language;
     }
   }
+}
+
+// None of the five translations sets a colon apart from its word, whatever the English source
+// does: a label that does reads as a different kind of text from its neighbours.
+TEST(CatalogueTest, NoTranslationPutsASpaceBeforeAColon) {
+  QFile file(QStringLiteral(TK_SOURCE_SHARE_DIR "/i18n.dat"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QRegularExpression translation(QStringLiteral("^(ko|zh|fi|sv|it) = "));
+  const QRegularExpression spacedColon(QStringLiteral("\\s[:\uFF1A]"));
+  int line = 0;
+  int translations = 0;
+  for (const QString& text : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    ++line;
+    if (!translation.match(text).hasMatch()) continue;
+    ++translations;
+    EXPECT_FALSE(spacedColon.match(text).hasMatch())
+        << "line " << line << ": " << text.toStdString();
+  }
+  EXPECT_GT(translations, 1000);
 }
 
 class I18nServiceTest : public tk_test::TServicesRunningFixture {
