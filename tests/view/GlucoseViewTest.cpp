@@ -7,10 +7,13 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QValueAxis>
 #include <algorithm>
@@ -27,6 +30,7 @@
 #include "ui_GlucoseTabView.h"
 #include "ui_UserGlucose.h"
 #include "view/ViewTestSupport.h"
+#include "view/framework/Fonts.h"
 #include "view/glucose/ChartCallout.h"
 #include "view/glucose/DateNavigator.h"
 #include "view/glucose/GlucoseAnalyser.h"
@@ -474,6 +478,52 @@ TEST_F(GlucoseViewTest, AMetersReadingsGoToANewUserOnceOnOkAndNotOnCancel) {
   EXPECT_EQ(users.front()->Glucoses().size(), 5u);
   EXPECT_FALSE(form.PanelUserLabels->isHidden());
   EXPECT_TRUE(form.ButtonGroupNewDevice->isHidden());
+}
+
+// "Delete current data" asks in the program's own box, not one named after the executable.
+TEST_F(GlucoseViewTest, DeletingAMetersReadingsAsksUnderTheProgramsCaption) {
+  Page = new TvUserGlucose();
+  ShowMeter(Days(5));
+  QString caption;
+  QString text;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      caption = box->windowTitle();
+      text = box->text();
+      box->button(QMessageBox::No)->click();
+    }
+  });
+  QTest::mouseClick(Page->Form().ButtonDeleteData, Qt::LeftButton);
+  EXPECT_EQ(caption, "Velto Diabetes Management");
+  EXPECT_EQ(text, "There are unsaved changes on this logbook. Continue?");
+}
+
+// The top bar of a meter's page grows to its buttons: none is squeezed, clipped or drawn over
+// the bar's bottom line, whatever the language's font and texts.
+TEST_F(GlucoseViewTest, TheTopButtonsOfAMetersPageAreWholeInEveryLanguage) {
+  const QFont original = QApplication::font();
+  const TLanguageFont languageFont;
+  Page = new TvUserGlucose();
+  Page->resize(1106, 583);
+  Page->show();
+  ShowMeter(Days(5));
+  const Ui::TvUserGlucose& form = Page->Form();
+  for (const int language : {icKorean, icEnglish, icChinese, icFinnish, icSwedish, icItalian}) {
+    SCOPED_TRACE(language);
+    LanguageSet(language);
+    QCoreApplication::sendPostedEvents();
+    const QWidget& panel = *form.PanelControl;
+    EXPECT_GE(panel.height(), 39);
+    for (const QPushButton* button : {form.ButtonCreateNewUser, form.ButtonAddExistsUser}) {
+      EXPECT_GE(button->height(), button->sizeHint().height());
+      EXPECT_GE(button->width(), button->sizeHint().width());
+      // Drawn whole: no parent clips any of it.
+      const QRect shown = button->visibleRegion().boundingRect();
+      EXPECT_EQ(shown.height(), button->height()) << button->objectName().toStdString();
+      EXPECT_LT(button->mapTo(&panel, button->rect().bottomLeft()).y(), panel.height() - 1);
+    }
+  }
+  QApplication::setFont(original);
 }
 
 TEST_F(GlucoseViewTest, TheLayoutMovesChartAndAnalysisBetweenTheHosts) {

@@ -5,9 +5,8 @@
 namespace {
 
 QMessageBox::StandardButton ModalMessageBox(const TMessageRequest& ARequest) {
-  QMessageBox box(ARequest.Icon,
-                  ARequest.Caption.isEmpty() ? QApplication::applicationName() : ARequest.Caption,
-                  ARequest.Text, ARequest.Buttons, QApplication::activeWindow());
+  QMessageBox box(ARequest.Icon, ARequest.Caption, ARequest.Text, ARequest.Buttons,
+                  QApplication::activeWindow());
   if (ARequest.DefaultButton != QMessageBox::NoButton) box.setDefaultButton(ARequest.DefaultButton);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -20,7 +19,10 @@ TMessageBoxFunc& Current() {
 }  // namespace
 
 QMessageBox::StandardButton MessageBoxShow(const TMessageRequest& ARequest) {
-  return Current()(ARequest);
+  if (!ARequest.Caption.isEmpty()) return Current()(ARequest);
+  TMessageRequest request = ARequest;
+  request.Caption = QLatin1String(ProgramTitle);
+  return Current()(request);
 }
 
 TMessageBoxFunc SetMessageBoxFunc(TMessageBoxFunc AFunc) {

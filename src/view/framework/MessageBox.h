@@ -4,10 +4,14 @@
 #include <QString>
 #include <functional>
 
+// The main window's caption; a box that brings no caption of its own says it too, so that every
+// box reads as the program's.
+inline constexpr char ProgramTitle[] = "Velto Diabetes Management";
+
 // One message shown to the user, or one question asked.
 struct TMessageRequest {
   QMessageBox::Icon Icon = QMessageBox::Information;
-  // Empty: the application's name.
+  // Empty: ProgramTitle.
   QString Caption;
   QString Text;
   QMessageBox::StandardButtons Buttons = QMessageBox::Ok;

@@ -22,6 +22,7 @@ void Wipe(QString& AText) {
 
 TvMain::TvMain(QWidget* AParent) : Tv(AParent), ui(std::make_unique<Ui::TvMain>()), FVm(&Getvm()) {
   ui->setupUi(this);
+  setWindowTitle(QLatin1String(ProgramTitle));
   Translator().OnBeforeTranslate = [this] { TranslatorBeforeTranslate(); };
   Init();
 
