@@ -2,16 +2,22 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QDialog>
+#include <QFontInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QValueAxis>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "ProcessObjects.h"
 #include "ProgramForms.h"
@@ -21,6 +27,8 @@
 #include "device/serial/CP210xComportSocket.h"
 #include "platform/TermSignal.h"
 #include "view/ViewTestSupport.h"
+#include "view/framework/Fonts.h"
+#include "view/glucose/GlucoseChart.h"
 #include "view/glucose/UserGlucose.h"
 #include "view/main/Main.h"
 #include "view/user/UserListForm.h"
@@ -271,6 +279,92 @@ TEST_F(MainWindowTest, TheLanguageSetsTheVideoButtonAndTheBottomPicture) {
   }
   EXPECT_EQ(Child<QToolButton>("ButtonSetting").text(), QStringLiteral("Asetukset"));
   EXPECT_TRUE(window.isVisible());
+}
+
+// Every widget of the program's windows by its place (object names, or class and position), with
+// the family it writes in and whether it writes bold; the chart's axes, which are no widgets, too.
+using TFontPicture = std::map<std::string, std::pair<std::string, bool>>;
+
+void FontPictureTake(const QWidget& AWidget, const std::string& APlace, TFontPicture& APicture) {
+  const auto entry = [](const QFont& AFont) {
+    return std::make_pair(QFontInfo(AFont).family().toStdString(), AFont.bold());
+  };
+  APicture[APlace] = entry(AWidget.font());
+  if (const auto* chart = qobject_cast<const TvGlucoseChart*>(&AWidget)) {
+    APicture[APlace + "/TimeAxis"] = entry(chart->TimeAxis().labelsFont());
+    APicture[APlace + "/ValueAxis"] = entry(chart->ValueAxis().labelsFont());
+  }
+  const QList<QWidget*> children = AWidget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (qsizetype i = 0; i < children.size(); ++i) {
+    const QString name = children[i]->objectName().isEmpty()
+                             ? QLatin1String(children[i]->metaObject()->className())
+                             : children[i]->objectName();
+    FontPictureTake(*children[i], APlace + "/" + name.toStdString() + "#" + std::to_string(i),
+                    APicture);
+  }
+}
+
+TFontPicture FontPicture() {
+  TFontPicture picture;
+  // A window with a parent (a dialog, a combo box's list) is taken as a child of its parent.
+  for (const QWidget* window : QApplication::topLevelWidgets())
+    if (!window->parentWidget())
+      FontPictureTake(*window, window->metaObject()->className(), picture);
+  return picture;
+}
+
+// Widgets with a style sheet of their own or of a parent (the serial panel, the page's bars, the
+// logbook, the analysis, the navigator's counters) took no new font from a language switch.
+TEST_F(MainWindowTest, ALanguageSwitchGivesEveryWidgetTheFontOfAStartInThatLanguage) {
+  const QFont original = QApplication::font();
+  const TLanguageFont languageFont;
+  TUser ann;
+  ann.SetFirstName(QStringLiteral("Ann"));
+  FDB->UserUpdate(ann);
+  // The window with the serial panel and a user's page shown, so every sheet has been applied.
+  const auto showAll = [&] {
+    Show();
+    Devices->Plug(FakeBridge());
+    Router().Notify(QLatin1String(RouterKey::enUserSelect), ann.ID());
+    QCoreApplication::sendPostedEvents();
+  };
+  const auto closeAll = [&] {
+    Devices->Unplug(FakeBridge().SysPath);
+    Forms.reset();
+  };
+  struct TCase {
+    int From;
+    int To;
+  };
+  for (const TCase c : {TCase{icKorean, icSwedish}, TCase{icEnglish, icItalian},
+                        TCase{icItalian, icChinese}, TCase{icChinese, icKorean}}) {
+    SCOPED_TRACE(testing::Message() << c.From << " -> " << c.To);
+    LanguageSet(c.To);
+    showAll();
+    const TFontPicture started = FontPicture();
+    closeAll();
+
+    LanguageSet(c.From);
+    showAll();
+    LanguageSet(c.To);
+    QCoreApplication::sendPostedEvents();
+    const TFontPicture switched = FontPicture();
+    EXPECT_TRUE(Child<QLabel>("PanelCP210xNoti").font().bold());
+    closeAll();
+
+    const std::string family = QFontInfo(QFont(Ti18n::FontName())).family().toStdString();
+    EXPECT_EQ(switched.size(), started.size());
+    for (const auto& [place, font] : switched) {
+      EXPECT_EQ(font.first, family) << place;
+      const auto start = started.find(place);
+      if (start == started.end()) {
+        ADD_FAILURE() << place << " is not there at a start";
+      } else {
+        EXPECT_EQ(font, start->second) << place;
+      }
+    }
+  }
+  QApplication::setFont(original);
 }
 
 TEST_F(MainWindowTest, AWindowWiderThanThePrimaryScreenTakesItsWidthLessTen) {

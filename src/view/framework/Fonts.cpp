@@ -1,8 +1,10 @@
 #include "view/framework/Fonts.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QStringList>
+#include <QWidget>
 
 #include "foundation/RouterKeys.h"
 #include "foundation/Services.h"
@@ -16,6 +18,15 @@ struct TSubstitution {
   QStringList Names;
   QStringList Families;
 };
+
+// What Qt does for a widget when the application's font changes, here for AWidget and then for
+// its children, so each one resolves against a parent that already has the new font.
+void ApplicationFontResolve(QWidget& AWidget) {
+  QEvent change(QEvent::ApplicationFontChange);
+  QCoreApplication::sendEvent(&AWidget, &change);
+  for (QWidget* child : AWidget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    ApplicationFontResolve(*child);
+}
 
 }  // namespace
 
@@ -59,4 +70,8 @@ void TLanguageFont::Apply() {
   QFont font = QApplication::font();
   font.setFamilies({Ti18n::FontName()});
   QApplication::setFont(font);
+  // Qt hands a new application font down from the windows, but stops at a widget with a style
+  // sheet of its own or of a parent: such a widget, and all below it, would keep the old
+  // language's family (and a sheet's bold with it) until the next start.
+  for (QWidget* window : QApplication::topLevelWidgets()) ApplicationFontResolve(*window);
 }

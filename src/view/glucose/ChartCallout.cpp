@@ -1,5 +1,6 @@
 #include "view/glucose/ChartCallout.h"
 
+#include <QFont>
 #include <QPainter>
 
 namespace {
@@ -9,7 +10,6 @@ constexpr qreal AnchorRadius = 5;
 }  // namespace
 
 TChartCallout::TChartCallout(QGraphicsItem* AParent) : QGraphicsItem(AParent) {
-  FFont.setPixelSize(13);
   setZValue(10);
 }
 
@@ -47,7 +47,10 @@ void TChartCallout::paint(QPainter* APainter, const QStyleOptionGraphicsItem*, Q
   APainter->setPen(QPen(QColor(0x25, 0x34, 0x41), 2));
   APainter->setBrush(QColor(0xFA, 0xFA, 0xFA));
   APainter->drawRect(Box());
-  APainter->setFont(FFont);
+  // The application's font as it is now, so the callout follows a change of language.
+  QFont font;
+  font.setPixelSize(13);
+  APainter->setFont(font);
   APainter->setPen(QColor(0x25, 0x34, 0x41));
   APainter->drawText(Box().adjusted(6, 2, -6, -2), Qt::AlignLeft | Qt::AlignVCenter, FText);
 }

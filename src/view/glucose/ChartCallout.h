@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QGraphicsItem>
 #include <QRectF>
 #include <QString>
@@ -29,5 +28,4 @@ class TChartCallout : public QGraphicsItem {
   QString FText;
   QPointF FBoxTopLeft;
   QPointF FAnchor;
-  QFont FFont;
 };

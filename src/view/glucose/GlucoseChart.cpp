@@ -144,6 +144,7 @@ void TvGlucoseChart::ChartCreate() {
   FAxisY->setRange(0, 600);
   FChart->addAxis(FAxisX, Qt::AlignBottom);
   FChart->addAxis(FAxisY, Qt::AlignLeft);
+  AxesFontAssign();
 
   // The band first, so that line and points are drawn over it.
   FBandLow = new QLineSeries(FChart);
@@ -383,6 +384,18 @@ void TvGlucoseChart::GlucosePreferenceAssign() {
   const TvmGlucoseChart& vm = Getvm();
   FUi->ButtonXAxisAutoRange->setChecked(vm.GetAutoRangeX());
   FUi->ButtonTabView->setChecked(vm.GetChartLayout() == TChartLayout::clTab);
+}
+
+void TvGlucoseChart::changeEvent(QEvent* AEvent) {
+  if (AEvent->type() == QEvent::FontChange) AxesFontAssign();
+  Tv::changeEvent(AEvent);
+}
+
+// The chart's theme brings a font of its own; the axes write in the page's, which follows the
+// language.
+void TvGlucoseChart::AxesFontAssign() {
+  FAxisX->setLabelsFont(font());
+  FAxisY->setLabelsFont(font());
 }
 
 bool TvGlucoseChart::eventFilter(QObject* AWatched, QEvent* AEvent) {

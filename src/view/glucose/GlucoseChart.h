@@ -46,9 +46,11 @@ class TvGlucoseChart : public Tv<TvmGlucoseChart> {
 
  protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  void changeEvent(QEvent* AEvent) override;
 
  private:
   void ChartCreate();
+  void AxesFontAssign();
   void ChartAndNavigatorDataAssign();
   void TargetGlucoseDrawToChart();
   void DateNavigatorPeriodAssign();
