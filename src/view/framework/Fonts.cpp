@@ -72,6 +72,6 @@ void TLanguageFont::Apply() {
   QApplication::setFont(font);
   // Qt hands a new application font down from the windows, but stops at a widget with a style
   // sheet of its own or of a parent: such a widget, and all below it, would keep the old
-  // language's family (and a sheet's bold with it) until the next start.
+  // language's font until the next start.
   for (QWidget* window : QApplication::topLevelWidgets()) ApplicationFontResolve(*window);
 }
