@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -172,11 +175,12 @@ TEST_F(FrameworkTest, KeyFiltersLetThroughOnlyWhatANumberTakes) {
   };
   const TCase cases[] = {
       {icEnglish, u"12", u'3', true, true},    {icEnglish, u"12", u'\b', true, true},
-      {icEnglish, u"12", u'.', true, false},   {icEnglish, u"1.2", u'.', false, false},
-      {icEnglish, u"12", u',', false, false},  {icEnglish, u"12", u'a', false, false},
+      {icEnglish, u"12", u'.', true, true},    {icEnglish, u"1.2", u'.', false, true},
+      {icEnglish, u"12", u',', true, true},    {icEnglish, u"12", u'a', false, false},
       {icEnglish, u"12", u'-', false, false},  {icEnglish, u"", u'\u0663', false, false},
-      {icItalian, u"12", u',', true, false},   {icItalian, u"12", u'.', false, false},
-      {icItalian, u"1,2", u',', false, false}, {icFinnish, u"", u',', true, false},
+      {icItalian, u"12", u',', true, true},    {icItalian, u"12", u'.', true, true},
+      {icItalian, u"1,2", u',', false, true},  {icItalian, u"1,2", u'.', false, true},
+      {icFinnish, u"", u',', true, true},      {icFinnish, u"1.", u',', false, true},
   };
   for (const TCase& c : cases) {
     LanguageSet(c.Language);
@@ -198,11 +202,37 @@ TEST_F(FrameworkTest, AFilteredEditTakesOnlyNumbersAndStillEditsAndNavigates) {
   QTest::keyClick(&edit, Qt::Key_Home);
   QTest::keyClick(&edit, Qt::Key_5);
   EXPECT_EQ(edit.text(), QStringLiteral("512.3"));
-  // The unit changed to one of whole numbers: the edit's filter is replaced, not added to.
+  // The unit changed to one of whole numbers: the edit's filter is replaced, not added to. The
+  // separator stays in sight rather than making 75 of 7.5.
   IntegerKeyPress(edit);
   edit.clear();
-  QTest::keyClicks(&edit, QStringLiteral("7.5"));
-  EXPECT_EQ(edit.text(), QStringLiteral("75"));
+  QTest::keyClicks(&edit, QStringLiteral("7.5x"));
+  EXPECT_EQ(edit.text(), QStringLiteral("7.5"));
+}
+
+TEST_F(FrameworkTest, EitherSeparatorTypedOrPastedShowsAsTheLanguagesOwn) {
+  LanguageSet(icFinnish);
+  QLineEdit edit;
+  DecimalKeyPress(edit);
+  QTest::keyClicks(&edit, QStringLiteral("4.5"));
+  EXPECT_EQ(edit.text(), QStringLiteral("4,5"));
+  QTest::keyClicks(&edit, QStringLiteral(",."));
+  EXPECT_EQ(edit.text(), QStringLiteral("4,5"));
+
+  edit.clear();
+  QApplication::clipboard()->setText(QStringLiteral("12.3"));
+  QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit.text(), QStringLiteral("12,3"));
+  QTest::keyClick(&edit, Qt::Key_Home);
+  QTest::keyClick(&edit, Qt::Key_1);
+  EXPECT_EQ(edit.text(), QStringLiteral("112,3"));
+
+  // The separator of a language chosen in a dialog but not yet in force.
+  QChar chosen(u'.');
+  IntegerKeyPress(edit, [&chosen] { return chosen; });
+  edit.clear();
+  QTest::keyClicks(&edit, QStringLiteral("65,5"));
+  EXPECT_EQ(edit.text(), QStringLiteral("65.5"));
 }
 
 TEST_F(FrameworkTest, EscClosesOnlyTheCloseOnEscDialogsAsCancelled) {
