@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 
 #include <QFile>
 #include <QFontInfo>
@@ -9,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -23,6 +26,7 @@
 #include "view/ViewTestSupport.h"
 #include "view/framework/Fonts.h"
 #include "view/framework/KeyFilters.h"
+#include "view/framework/QtLanguage.h"
 #include "view/framework/TabOrder.h"
 
 namespace {
@@ -233,6 +237,36 @@ TEST_F(FrameworkTest, EitherSeparatorTypedOrPastedShowsAsTheLanguagesOwn) {
   edit.clear();
   QTest::keyClicks(&edit, QStringLiteral("65,5"));
   EXPECT_EQ(edit.text(), QStringLiteral("65.5"));
+}
+
+TEST_F(FrameworkTest, QtsOwnDialogsAndButtonsSpeakTheLanguageAndFollowItsChange) {
+  const TQtLanguage qtLanguage;
+  const struct {
+    int Language;
+    const char* Yes;
+    const char* Save;
+  } cases[] = {
+      {icFinnish, "&Kyllä", "&Tallenna"},  {icSwedish, "&Ja", "&Spara"},
+      {icItalian, "&Sì", "&Salva"},        {icKorean, "예(&Y)", "저장(&S)"},
+      {icChinese, "是(&Y)", "保存(&S)"},   {icEnglish, "&Yes", "&Save"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Language);
+    LanguageSet(c.Language);
+    EXPECT_EQ(qtLanguage.Loaded(), c.Language != icEnglish);
+    const QMessageBox box(QMessageBox::Question, QString(), QString(),
+                          QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString::fromUtf8(c.Yes));
+    QFileDialog saveAs;
+    saveAs.setOption(QFileDialog::DontUseNativeDialog);
+    saveAs.setAcceptMode(QFileDialog::AcceptSave);
+    const auto* buttons = saveAs.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Open)
+                  ? buttons->button(QDialogButtonBox::Open)->text()
+                  : buttons->button(QDialogButtonBox::Save)->text(),
+              QString::fromUtf8(c.Save));
+  }
 }
 
 TEST_F(FrameworkTest, EscClosesOnlyTheCloseOnEscDialogsAsCancelled) {
