@@ -7,6 +7,8 @@ namespace {
 
 // Wide enough for any real name in one line, so a long one is cut rather than the window widened.
 constexpr int MaxHintChars = 60;
+// A text up to this long is never cut, however crowded its row: a name stays readable.
+constexpr int MinHintChars = 24;
 
 }  // namespace
 
@@ -18,19 +20,20 @@ void TElidedLabel::setText(const QString& AText) {
 }
 
 QSize TElidedLabel::sizeHint() const {
-  const QFontMetrics metrics = fontMetrics();
-  const int whole = metrics.horizontalAdvance(FFullText);
-  const int cap = metrics.averageCharWidth() * MaxHintChars;
-  const QMargins margins = contentsMargins();
-  return QSize(std::min(whole, cap) + margins.left() + margins.right() + 2 * margin(),
-               QLabel::sizeHint().height());
+  return QSize(WidthUpTo(MaxHintChars), QLabel::sizeHint().height());
 }
 
 QSize TElidedLabel::minimumSizeHint() const {
+  return QSize(WidthUpTo(MinHintChars), QLabel::minimumSizeHint().height());
+}
+
+int TElidedLabel::WidthUpTo(int AChars) const {
+  const QFontMetrics metrics = fontMetrics();
+  const int text = std::min(metrics.horizontalAdvance(FFullText),
+                            metrics.averageCharWidth() * AChars);
   const QMargins margins = contentsMargins();
-  return QSize(fontMetrics().horizontalAdvance(QStringLiteral("…")) + margins.left() +
-                   margins.right() + 2 * margin(),
-               QLabel::minimumSizeHint().height());
+  // One pixel more: elidedText cuts a text that fills its width exactly.
+  return text + 1 + margins.left() + margins.right() + 2 * margin();
 }
 
 void TElidedLabel::resizeEvent(QResizeEvent* AEvent) {

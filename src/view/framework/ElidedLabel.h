@@ -23,6 +23,8 @@ class TElidedLabel : public QLabel {
 
  private:
   void Elide();
+  // The width of the text, at most of AChars average characters, with the margins.
+  int WidthUpTo(int AChars) const;
 
   QString FFullText;
 };
