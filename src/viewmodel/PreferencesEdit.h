@@ -93,7 +93,8 @@ class TPreferencesEdit {
   QString FPasswordAgain;
   TChartLayout FLayout;
   bool FDateFmtPicked = false;
-  // As loaded, to tell an edited limit from one only shown.
+  // As loaded: to tell an edited limit from one only shown, and to give the stored date format
+  // back when the loaded language is chosen again.
   const int FLoadedCulture;
   const int FLoadedDateFmt;
   const int FLoadedUnit;
