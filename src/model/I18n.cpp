@@ -34,8 +34,7 @@ std::function<QString()>& CultureSource() {
 TCatalogue CatalogueLoad(const QString& AFolder) {
   const QString path = QDir(AFolder).filePath(QStringLiteral("i18n.dat"));
   TCatalogue catalogue = TCatalogue::Load(path);
-  static const TCatalogue shipped =
-      TCatalogue::Load(QStringLiteral(":/model/i18n.dat"));
+  static const TCatalogue shipped = TCatalogue::Load(QStringLiteral(":/model/i18n.dat"));
   catalogue.CheckHolds(shipped, QDir::toNativeSeparators(path));
   return catalogue;
 }
@@ -61,8 +60,7 @@ QString DefaultFontName() {
 }
 
 Ti18n::Ti18n(const QString& AFolder)
-    : FLocalizer(CatalogueLoad(AFolder)),
-      FTranslator(FLocalizer, QLatin1String(TranslatorName)) {
+    : FLocalizer(CatalogueLoad(AFolder)), FTranslator(FLocalizer, QLatin1String(TranslatorName)) {
   LocalInfosAssign();
   FLanguageChanged = MakeProc([this] { LocalInfosAssign(); });
   Router().On(QLatin1String(RouterKey::enLanguageChanged), FLanguageChanged);

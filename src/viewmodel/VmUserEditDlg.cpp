@@ -92,8 +92,9 @@ bool TvmUserEditDlg::BodyValueIsValid(const QString& AValue, bool AInteger) {
   static const QRegularExpression whole(QStringLiteral("^\\d+$"));
   static const QRegularExpression decimal(QStringLiteral("^\\d*[.,]?\\d*$"));
   if (!(AInteger ? whole : decimal).match(AValue).hasMatch()) return false;
-  return std::any_of(AValue.begin(), AValue.end(),
-                     [](QChar AChar) { return AChar > QLatin1Char('0') && AChar <= QLatin1Char('9'); });
+  return std::any_of(AValue.begin(), AValue.end(), [](QChar AChar) {
+    return AChar > QLatin1Char('0') && AChar <= QLatin1Char('9');
+  });
 }
 
 bool TvmUserEditDlg::LimitIsValid(const QString& AValue) const {

@@ -178,13 +178,13 @@ TEST_F(FrameworkTest, KeyFiltersLetThroughOnlyWhatANumberTakes) {
     bool Integer;
   };
   const TCase cases[] = {
-      {icEnglish, u"12", u'3', true, true},    {icEnglish, u"12", u'\b', true, true},
-      {icEnglish, u"12", u'.', true, true},    {icEnglish, u"1.2", u'.', false, true},
-      {icEnglish, u"12", u',', true, true},    {icEnglish, u"12", u'a', false, false},
-      {icEnglish, u"12", u'-', false, false},  {icEnglish, u"", u'\u0663', false, false},
-      {icItalian, u"12", u',', true, true},    {icItalian, u"12", u'.', true, true},
-      {icItalian, u"1,2", u',', false, true},  {icItalian, u"1,2", u'.', false, true},
-      {icFinnish, u"", u',', true, true},      {icFinnish, u"1.", u',', false, true},
+      {icEnglish, u"12", u'3', true, true},   {icEnglish, u"12", u'\b', true, true},
+      {icEnglish, u"12", u'.', true, true},   {icEnglish, u"1.2", u'.', false, true},
+      {icEnglish, u"12", u',', true, true},   {icEnglish, u"12", u'a', false, false},
+      {icEnglish, u"12", u'-', false, false}, {icEnglish, u"", u'\u0663', false, false},
+      {icItalian, u"12", u',', true, true},   {icItalian, u"12", u'.', true, true},
+      {icItalian, u"1,2", u',', false, true}, {icItalian, u"1,2", u'.', false, true},
+      {icFinnish, u"", u',', true, true},     {icFinnish, u"1.", u',', false, true},
   };
   for (const TCase& c : cases) {
     LanguageSet(c.Language);
@@ -246,9 +246,9 @@ TEST_F(FrameworkTest, QtsOwnDialogsAndButtonsSpeakTheLanguageAndFollowItsChange)
     const char* Yes;
     const char* Save;
   } cases[] = {
-      {icFinnish, "&Kyllä", "&Tallenna"},  {icSwedish, "&Ja", "&Spara"},
-      {icItalian, "&Sì", "&Salva"},        {icKorean, "예(&Y)", "저장(&S)"},
-      {icChinese, "是(&Y)", "保存(&S)"},   {icEnglish, "&Yes", "&Save"},
+      {icFinnish, "&Kyllä", "&Tallenna"}, {icSwedish, "&Ja", "&Spara"},
+      {icItalian, "&Sì", "&Salva"},       {icKorean, "예(&Y)", "저장(&S)"},
+      {icChinese, "是(&Y)", "保存(&S)"},  {icEnglish, "&Yes", "&Save"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Language);

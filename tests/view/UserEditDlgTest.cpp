@@ -237,7 +237,7 @@ TEST_F(UserEditDlgTest, HeightAndWeightAreCheckedByWhatTheyHoldNotOnlyByTheKeysT
     EXPECT_FALSE(Ask(StoredUser(), [&c](TDlg& ADlg) {
       ASSERT_TRUE(ADlg.Ok().isEnabled());
       auto& unit = ADlg.Get<QComboBox>(c.Field == std::string("EditHeight") ? "ComboBoxHeightUnit"
-                                                                             : "ComboBoxWeightUnit");
+                                                                            : "ComboBoxWeightUnit");
       unit.setCurrentIndex(c.Unit);
       emit unit.activated(c.Unit);
       QLineEdit& field = ADlg.Get(c.Field);
@@ -313,21 +313,24 @@ TEST_F(UserEditDlgTest, LimitsInTheWrongOrderOrOutOfTheChartMarkBothFieldsAndDis
     FDB->Option().SetGlucoseUnit(c.Unit);
     LanguageSet(c.Language);
     const bool valid = c.HypoValid && c.HyperValid;
-    EXPECT_EQ(Ask(user, [&c, valid](TDlg& ADlg) {
-      for (const auto& [name, text] : {std::pair{"EditHypo", c.Hypo}, {"EditHyper", c.Hyper}}) {
-        ADlg.Get(name).clear();
-        QTest::keyClicks(&ADlg.Get(name), text);
-      }
-      TDlg::Settle();
-      EXPECT_EQ(ADlg.Get("EditHypo").text(), QString::fromUtf8(c.ShownHypo));
-      EXPECT_EQ(FieldMarked(ADlg.Get("EditHypo")), !c.HypoValid);
-      EXPECT_EQ(FieldMarked(ADlg.Get("EditHyper")), !c.HyperValid);
-      EXPECT_EQ(ADlg.Mark("EnableGlucose"), valid);
-      EXPECT_EQ(ADlg.Ok().isEnabled(), valid);
-      QTest::keyClick(&ADlg.Get("EditHyper"), Qt::Key_Return);
-      TDlg::Settle();
-      if (ADlg.Form.isVisible()) ADlg.Form.reject();
-    }), valid);
+    EXPECT_EQ(Ask(user,
+                  [&c, valid](TDlg& ADlg) {
+                    for (const auto& [name, text] :
+                         {std::pair{"EditHypo", c.Hypo}, {"EditHyper", c.Hyper}}) {
+                      ADlg.Get(name).clear();
+                      QTest::keyClicks(&ADlg.Get(name), text);
+                    }
+                    TDlg::Settle();
+                    EXPECT_EQ(ADlg.Get("EditHypo").text(), QString::fromUtf8(c.ShownHypo));
+                    EXPECT_EQ(FieldMarked(ADlg.Get("EditHypo")), !c.HypoValid);
+                    EXPECT_EQ(FieldMarked(ADlg.Get("EditHyper")), !c.HyperValid);
+                    EXPECT_EQ(ADlg.Mark("EnableGlucose"), valid);
+                    EXPECT_EQ(ADlg.Ok().isEnabled(), valid);
+                    QTest::keyClick(&ADlg.Get("EditHyper"), Qt::Key_Return);
+                    TDlg::Settle();
+                    if (ADlg.Form.isVisible()) ADlg.Form.reject();
+                  }),
+              valid);
     EXPECT_EQ(StoredHypo(user->ID()), valid ? c.StoredHypo : 70);
   }
 }

@@ -57,14 +57,14 @@ TEST_F(PreferencesTest, TargetTextsAreCheckedInTheUnitSelectedWithEitherSeparato
     bool Valid;
   };
   const TCase cases[] = {
-      {"7", guMgdL, false},     {"70", guMgdL, true},     {"7.0", guMgdL, false},
-      {"7,0", guMgdL, false},   {"", guMgdL, false},      {"00", guMgdL, false},
-      {"600", guMgdL, true},    {"601", guMgdL, false},   {"4", guMmolL, true},
-      {".", guMmolL, false},    {",", guMmolL, false},    {"4.5", guMmolL, true},
-      {"4,5", guMmolL, true},   {"5.", guMmolL, true},    {",5", guMmolL, true},
-      {"", guMmolL, false},     {"4,5,", guMmolL, false}, {"4.5.", guMmolL, false},
-      {"4a", guMmolL, false},   {"33.3", guMmolL, true},  {"33,4", guMmolL, false},
-      {"0,0", guMmolL, false},  {"0", guMmolL, false},    {"99999999999", guMgdL, false},
+      {"7", guMgdL, false},    {"70", guMgdL, true},     {"7.0", guMgdL, false},
+      {"7,0", guMgdL, false},  {"", guMgdL, false},      {"00", guMgdL, false},
+      {"600", guMgdL, true},   {"601", guMgdL, false},   {"4", guMmolL, true},
+      {".", guMmolL, false},   {",", guMmolL, false},    {"4.5", guMmolL, true},
+      {"4,5", guMmolL, true},  {"5.", guMmolL, true},    {",5", guMmolL, true},
+      {"", guMmolL, false},    {"4,5,", guMmolL, false}, {"4.5.", guMmolL, false},
+      {"4a", guMmolL, false},  {"33.3", guMmolL, true},  {"33,4", guMmolL, false},
+      {"0,0", guMmolL, false}, {"0", guMmolL, false},    {"99999999999", guMgdL, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Text) + " unit " + std::to_string(c.Unit));
@@ -81,8 +81,8 @@ TEST_F(PreferencesTest, LimitsInTheWrongOrderFailBothAndAreNotTakenOver) {
     bool Valid;
   };
   const TCase cases[] = {
-      {guMgdL, icEnglish, "200", "70", false}, {guMgdL, icEnglish, "100", "100", false},
-      {guMgdL, icEnglish, "69", "71", true},   {guMmolL, icEnglish, "12.5", "4.0", false},
+      {guMgdL, icEnglish, "200", "70", false},  {guMgdL, icEnglish, "100", "100", false},
+      {guMgdL, icEnglish, "69", "71", true},    {guMmolL, icEnglish, "12.5", "4.0", false},
       {guMmolL, icFinnish, "12,5", "4", false}, {guMmolL, icFinnish, "4.5", "10,0", true},
   };
   for (const TCase& c : cases) {

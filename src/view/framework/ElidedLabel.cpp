@@ -29,8 +29,8 @@ QSize TElidedLabel::minimumSizeHint() const {
 
 int TElidedLabel::WidthUpTo(int AChars) const {
   const QFontMetrics metrics = fontMetrics();
-  const int text = std::min(metrics.horizontalAdvance(FFullText),
-                            metrics.averageCharWidth() * AChars);
+  const int text =
+      std::min(metrics.horizontalAdvance(FFullText), metrics.averageCharWidth() * AChars);
   const QMargins margins = contentsMargins();
   // One pixel more: elidedText cuts a text that fills its width exactly.
   return text + 1 + margins.left() + margins.right() + 2 * margin();

@@ -201,8 +201,8 @@ bool TvUserEdigDlg::Validation() {
       ui->EditWeight->text(),
       TvmUserEditDlg::WeightUnitIsInteger(ui->ComboBoxWeightUnit->currentIndex())));
   const auto marks = Marks();
-  const bool valid =
-      std::all_of(marks.begin(), marks.end(), [](const TgImgEnable* AMark) { return AMark->Value(); });
+  const bool valid = std::all_of(marks.begin(), marks.end(),
+                                 [](const TgImgEnable* AMark) { return AMark->Value(); });
   ui->ButtonOk->setEnabled(valid);
   return valid;
 }
