@@ -14,6 +14,7 @@
 #include "view/framework/Application.h"
 #include "view/framework/Fonts.h"
 #include "view/framework/MessageBox.h"
+#include "view/framework/QtLanguage.h"
 #include "view/main/Main.h"
 
 namespace {
@@ -48,6 +49,7 @@ int main(int argc, char* argv[]) {
     // Its localizer serves every form's translator, so it precedes all forms.
     const Ti18n localisation(dataFolder);
     const TLanguageFont languageFont;
+    const TQtLanguage qtLanguage;
     const TProgramForms forms;
     // Hidden between downloads, it lives as long as the application.
     TvDeviceDownloadMgrDlg downloadMgrDlg;

@@ -28,6 +28,7 @@
 #include "view/framework/Application.h"
 #include "view/framework/Fonts.h"
 #include "view/framework/MessageBox.h"
+#include "view/framework/QtLanguage.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ int Run(const QString& AOutFolder) {
   LanguageSet(db, icEnglish);
   const Ti18n localisation(data.path());
   const TLanguageFont languageFont;
+  const TQtLanguage qtLanguage;
   std::vector<std::shared_ptr<void>> kept;
   for (const TSetup& setup : RegisteredSetups()) kept.push_back(setup.Make());
 

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev qt6-serialport-dev qt6-svg-dev qt6-tools-dev
-  qt6-l10n-tools qt6-image-formats-plugins
+  qt6-l10n-tools qt6-image-formats-plugins qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libsqlite3-dev sqlite3 libssl-dev libudev-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

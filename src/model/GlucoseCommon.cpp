@@ -1,5 +1,7 @@
 #include "model/GlucoseCommon.h"
 
+#include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "foundation/Exceptions.h"
@@ -46,13 +48,52 @@ QString TmmolL::ToMgdL(const QString& AmmolL) {
 }
 
 int TmmolL::ToMgdLInt(const QString& AmmolL) {
-  const double x = StrToFloat(AmmolL, CurrentLocaleFormat());
-  const double y = x + 0.05;
+  return ToMgdLInt(StrToFloat(AmmolL, CurrentLocaleFormat()));
+}
+
+int TmmolL::ToMgdLInt(double AmmolL) {
+  const double y = AmmolL + 0.05;
   return static_cast<int>(std::trunc(y * 18.01 + 0.0000001));
 }
 
 QString TmmolL::ToMgdLStr(const QString& AmmolL) {
   return TGlucoseValue::IsLoHi(AmmolL) ? AmmolL : ToMgdL(AmmolL);
+}
+
+std::optional<int> TGlucoseLimit::Parse(const QString& AText, int AUnit) {
+  static const QRegularExpression whole(QStringLiteral("^\\d+$"));
+  static const QRegularExpression decimal(QStringLiteral("^(\\d*)[.,]?(\\d*)$"));
+  // Far above any limit, yet small enough that no product below overflows.
+  constexpr double Largest = 1e6;
+  const QString text = AText.trimmed();
+  bool ok = false;
+  if (AUnit == guMgdL) {
+    if (!whole.match(text).hasMatch()) return std::nullopt;
+    const double value = text.toDouble(&ok);
+    if (!ok || value > Largest) return std::nullopt;
+    return static_cast<int>(value);
+  }
+  if (AUnit != guMmolL) return std::nullopt;
+  const QRegularExpressionMatch parts = decimal.match(text);
+  if (!parts.hasMatch() || (parts.capturedLength(1) == 0 && parts.capturedLength(2) == 0))
+    return std::nullopt;
+  const QString canonical = (parts.capturedLength(1) ? parts.captured(1) : QStringLiteral("0")) +
+                            QLatin1Char('.') +
+                            (parts.capturedLength(2) ? parts.captured(2) : QStringLiteral("0"));
+  const double value = QLocale::c().toDouble(canonical, &ok);
+  if (!ok || value > Largest) return std::nullopt;
+  return TmmolL::ToMgdLInt(value);
+}
+
+bool TGlucoseLimit::Valid(const QString& AText, int AUnit) {
+  const std::optional<int> value = Parse(AText, AUnit);
+  return value && *value > 0 && *value <= MaxMgdL;
+}
+
+bool TGlucoseLimit::InOrder(const QString& AHypo, const QString& AHyper, int AUnit) {
+  const std::optional<int> hypo = Parse(AHypo, AUnit);
+  const std::optional<int> hyper = Parse(AHyper, AUnit);
+  return !hypo || !hyper || *hypo < *hyper;
 }
 
 bool TGlucoseValue::IsLoHi(const QString& AValue) {

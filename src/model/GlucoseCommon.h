@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QString>
 #include <bitset>
+#include <optional>
 
 // Glucose values are whole mg/dL everywhere; mmol/L (1 mmol/L = 18.01 mg/dL, one decimal) is a
 // display and input unit. Values below 10 show as "Lo", above 600 as "Hi". Decimal texts are
@@ -24,7 +25,23 @@ class TmmolL {
   // Half a display step is added and the product truncated: "3.9" gives 71. Raises
   // EConvertError for text that is not a number.
   static int ToMgdLInt(const QString& AmmolL);
+  static int ToMgdLInt(double AmmolL);
   static QString ToMgdLStr(const QString& AmmolL);
+};
+
+// A target limit as a user writes it: a whole number in mg/dL; in mmol/L digits with "." or ","
+// as the decimal separator, a missing whole or fraction part read as 0 ("5." is 5.0, ",5" 0.5).
+struct TGlucoseLimit {
+  // The highest value the chart can show.
+  static constexpr int MaxMgdL = 600;
+  // The limit in whole mg/dL (mmol/L as TmmolL::ToMgdLInt rounds it); nullopt for a text that is
+  // no number in the unit.
+  static std::optional<int> Parse(const QString& AText, int AUnit);
+  // A number in the unit that the chart can show: above 0 and at most 600 mg/dL (33.3 mmol/L).
+  static bool Valid(const QString& AText, int AUnit);
+  // False only when both read as numbers and the low one is not below the high one: every
+  // reading would be classed wrongly.
+  static bool InOrder(const QString& AHypo, const QString& AHyper, int AUnit);
 };
 
 struct TGlucoseValue {

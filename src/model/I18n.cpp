@@ -30,6 +30,15 @@ std::function<QString()>& CultureSource() {
   return source;
 }
 
+// The catalogue of the data folder, checked against the one the program was built with.
+TCatalogue CatalogueLoad(const QString& AFolder) {
+  const QString path = QDir(AFolder).filePath(QStringLiteral("i18n.dat"));
+  TCatalogue catalogue = TCatalogue::Load(path);
+  static const TCatalogue shipped = TCatalogue::Load(QStringLiteral(":/model/i18n.dat"));
+  catalogue.CheckHolds(shipped, QDir::toNativeSeparators(path));
+  return catalogue;
+}
+
 }  // namespace
 
 Ti18n& i18n() {
@@ -51,8 +60,7 @@ QString DefaultFontName() {
 }
 
 Ti18n::Ti18n(const QString& AFolder)
-    : FLocalizer(TCatalogue::Load(QDir(AFolder).filePath(QStringLiteral("i18n.dat")))),
-      FTranslator(FLocalizer, QLatin1String(TranslatorName)) {
+    : FLocalizer(CatalogueLoad(AFolder)), FTranslator(FLocalizer, QLatin1String(TranslatorName)) {
   LocalInfosAssign();
   FLanguageChanged = MakeProc([this] { LocalInfosAssign(); });
   Router().On(QLatin1String(RouterKey::enLanguageChanged), FLanguageChanged);

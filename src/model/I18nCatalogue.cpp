@@ -73,7 +73,9 @@ TCatalogue TCatalogue::Parse(const QString& AText, const QString& AFileName) {
     if (line.startsWith(QLatin1Char('['))) {
       if (!line.endsWith(QLatin1Char(']')) || line.size() < 3)
         fail(QStringLiteral("a section name must be \"[Name]\""));
-      section = &catalogue.FSections[line.mid(1, line.size() - 2).trimmed()];
+      const QString name = line.mid(1, line.size() - 2).trimmed();
+      if (!catalogue.FSections.contains(name)) catalogue.FOrder += name;
+      section = &catalogue.FSections[name];
       entry = nullptr;
       continue;
     }
@@ -97,6 +99,27 @@ TCatalogue TCatalogue::Parse(const QString& AText, const QString& AFileName) {
     (*entry)[language] = Unescape(line.mid(eq + 1).trimmed());
   }
   return catalogue;
+}
+
+void TCatalogue::CheckHolds(const TCatalogue& AShipped, const QString& AFileName) const {
+  for (const QString& name : AShipped.FOrder) {
+    const auto fail = [&](const QString& AWhat) {
+      throw ECatalogueError(QStringLiteral("Translation catalogue \"%1\" is incomplete: section "
+                                           "\"[%2]\" %3")
+                                .arg(AFileName, name, AWhat));
+    };
+    const auto section = FSections.constFind(name);
+    if (section == FSections.cend()) fail(QStringLiteral("is missing"));
+    const QHash<QString, TTexts>& shipped = AShipped.FSections[name];
+    for (auto entry = shipped.cbegin(); entry != shipped.cend(); ++entry) {
+      const QString english = entry.value()[1].isEmpty() ? entry.key() : entry.value()[1];
+      const auto own = section->constFind(entry.key());
+      if (own == section->cend()) fail(QStringLiteral("lacks the entry \"%1\"").arg(english));
+      for (int i = 0; i < LanguageCount; ++i)
+        if (!entry.value()[i].isEmpty() && own.value()[i].isEmpty())
+          fail(QStringLiteral("lacks the %1 text of \"%2\"").arg(QLatin1String(Codes[i]), english));
+    }
+  }
 }
 
 const QString* TCatalogue::Find(const QString& ASection, const QString& AKey, int ALanguage) const {

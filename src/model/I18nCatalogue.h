@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 #include "foundation/Exceptions.h"
@@ -32,6 +33,10 @@ class TCatalogue {
   // file that cannot be read, is empty, is cut short inside a line or is not UTF-8.
   static TCatalogue Load(const QString& APath);
   static TCatalogue Parse(const QString& AText, const QString& AFileName);
+  // Raises ECatalogueError naming the file and the first section (in AShipped's order) that lacks
+  // a section, an entry or a language's text of AShipped. A catalogue cut at a line end parses
+  // without a fault and would leave the forms of its lost sections silently in English.
+  void CheckHolds(const TCatalogue& AShipped, const QString& AFileName) const;
 
   // The text of the entry in the language (index 0..5), English when that language has none;
   // nullptr when the section has no such entry.
@@ -45,6 +50,8 @@ class TCatalogue {
 
  private:
   QHash<QString, QHash<QString, TTexts>> FSections;
+  // Section names in the order of the file.
+  QStringList FOrder;
 };
 
 // Serves every translator of the program from one catalogue in the current language.

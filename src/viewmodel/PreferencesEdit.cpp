@@ -1,7 +1,5 @@
 #include "viewmodel/PreferencesEdit.h"
 
-#include <QRegularExpression>
-
 #include "foundation/Exceptions.h"
 #include "model/GlucoseCommon.h"
 #include "model/I18n.h"
@@ -12,17 +10,6 @@ namespace {
 
 bool UnitForced(int ALanguage) {
   return ALanguage == icFinnish || ALanguage == icSwedish;
-}
-
-bool IsInteger(const QString& AText) {
-  static const QRegularExpression integer(QStringLiteral("^\\d+$"));
-  return integer.match(AText).hasMatch();
-}
-
-// A decimal number with '.' as its separator, whole numbers included.
-bool IsDecimal(const QString& AText) {
-  static const QRegularExpression decimal(QStringLiteral("^[0-9]*\\.?[0-9]+$"));
-  return decimal.match(AText).hasMatch();
 }
 
 QString WithPoint(const QString& AText, QChar ASeparator) {
@@ -42,6 +29,8 @@ TPreferencesEdit::TPreferencesEdit(TvmPreferencesDlg& AVm)
       FPassword(AVm.Password()),
       FPasswordAgain(FPassword),
       FLayout(AVm.ChartLayout()),
+      FLoadedCulture(FCulture),
+      FLoadedDateFmt(FDateFmt),
       FLoadedUnit(FUnit),
       FLoadedHypo(FHypo),
       FLoadedHyper(FHyper),
@@ -73,15 +62,30 @@ void TPreferencesEdit::SwitchUnit(int AUnit) {
 }
 
 void TPreferencesEdit::ConvertLimit(QString& ALimit, int AUnit) const {
-  const QString text = WithPoint(ALimit, DecimalSeparator());
   if (AUnit == guMgdL) {
-    ALimit = IsDecimal(text) ? TmmolL::ToMgdL(ForService(ALimit)) : QString();
+    const std::optional<int> mgdl = TGlucoseLimit::Parse(ALimit, guMmolL);
+    ALimit = mgdl ? TmgdL::Value(*mgdl) : QString();
   } else if (AUnit == guMmolL) {
-    if (IsInteger(text))
-      ALimit = TmgdL::ToMmolL(text, DecimalSeparator());
-    else if (!IsDecimal(text))
+    if (const std::optional<int> mgdl = TGlucoseLimit::Parse(ALimit, guMgdL))
+      ALimit = TmgdL::ToMmolL(*mgdl, DecimalSeparator());
+    else if (!TGlucoseLimit::Parse(ALimit, guMmolL))
       ALimit.clear();
   }
+}
+
+QString TPreferencesEdit::Shown(const QString& ALimit) const {
+  QString shown = ALimit;
+  for (QChar& c : shown)
+    if (c == QLatin1Char('.') || c == QLatin1Char(',')) c = DecimalSeparator();
+  return shown;
+}
+
+void TPreferencesEdit::SetHypo(const QString& AValue) {
+  FHypo = Shown(AValue);
+}
+
+void TPreferencesEdit::SetHyper(const QString& AValue) {
+  FHyper = Shown(AValue);
 }
 
 QString TPreferencesEdit::ForService(const QString& ALimit) const {
@@ -90,18 +94,21 @@ QString TPreferencesEdit::ForService(const QString& ALimit) const {
       .trimmed();
 }
 
-bool TPreferencesEdit::TargetValid(const QString& AText, int AUnit, QChar ASeparator) {
-  if (AText.isEmpty()) return false;
-  if (AUnit == guMgdL) return AText.size() >= 2 && IsInteger(AText);
-  if (AUnit != guMmolL) return false;
-  QString text = AText;
-  if (!text.contains(ASeparator)) text += ASeparator + QStringLiteral("0");
-  return text.size() >= 2 && IsDecimal(WithPoint(text, ASeparator));
+bool TPreferencesEdit::TargetValid(const QString& AText, int AUnit) {
+  if (AUnit == guMgdL && AText.size() < 2) return false;
+  return TGlucoseLimit::Valid(AText, AUnit);
+}
+
+bool TPreferencesEdit::HypoValid() const {
+  return TargetValid(FHypo, FUnit) && TGlucoseLimit::InOrder(FHypo, FHyper, FUnit);
+}
+
+bool TPreferencesEdit::HyperValid() const {
+  return TargetValid(FHyper, FUnit) && TGlucoseLimit::InOrder(FHypo, FHyper, FUnit);
 }
 
 bool TPreferencesEdit::TargetValid() const {
-  return TargetValid(FHypo, FUnit, DecimalSeparator()) &&
-         TargetValid(FHyper, FUnit, DecimalSeparator());
+  return HypoValid() && HyperValid();
 }
 
 void TPreferencesEdit::SelectCulture(int ALanguage) {
@@ -110,10 +117,16 @@ void TPreferencesEdit::SelectCulture(int ALanguage) {
   FHypo.replace(oldSeparator, DecimalSeparator());
   FHyper.replace(oldSeparator, DecimalSeparator());
   if (UnitForced(FCulture)) SwitchUnit(guMmolL);
+  // A format kept from the old language would be misread in the new one (a Finn reads
+  // 06.12.2024 as 6 December); back in the loaded language, the stored one returns.
+  if (!FDateFmtPicked)
+    FDateFmt = FCulture == FLoadedCulture ? FLoadedDateFmt
+                                          : TDateFormatHelper::CreateFromI18nCode(FCulture);
 }
 
 void TPreferencesEdit::SetDateFmt(int AIndex) {
   FDateFmt = TDateFormatHelper::Create(AIndex);
+  FDateFmtPicked = true;
 }
 
 void TPreferencesEdit::SetPasswordUse(bool AValue) {

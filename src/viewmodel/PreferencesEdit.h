@@ -25,14 +25,19 @@ class TPreferencesEdit {
   // The user switched the unit: both limits are converted. Selecting the unit already set
   // converts nothing.
   void SwitchUnit(int AUnit);
+  // A limit typed with "." or "," keeps the culture's separator.
   const QString& Hypo() const { return FHypo; }
-  void SetHypo(const QString& AValue) { FHypo = AValue; }
+  void SetHypo(const QString& AValue);
   const QString& Hyper() const { return FHyper; }
-  void SetHyper(const QString& AValue) { FHyper = AValue; }
+  void SetHyper(const QString& AValue);
+  // Each limit passes on its own and the low one lies below the high one; a pair in the wrong
+  // order fails both.
+  bool HypoValid() const;
+  bool HyperValid() const;
   bool TargetValid() const;
-  // mg/dL: a whole number of at least two digits. mmol/L: a number with at most one separator,
-  // a missing fraction read as 0.
-  static bool TargetValid(const QString& AText, int AUnit, QChar ASeparator);
+  // mg/dL: a whole number of at least two digits. mmol/L: every text but a lone separator that
+  // reads as a number. In both a limit the chart can show: above 0, at most 600 mg/dL.
+  static bool TargetValid(const QString& AText, int AUnit);
 
   // Localization page.
   int Culture() const { return FCulture; }
@@ -40,6 +45,7 @@ class TPreferencesEdit {
   void SelectCulture(int ALanguage);
   QChar DecimalSeparator() const;
   QChar DateSeparator() const;
+  // Follows the language chosen, as that language writes dates, until the user picks one.
   int DateFmt() const { return FDateFmt; }
   void SetDateFmt(int AIndex);
 
@@ -70,6 +76,8 @@ class TPreferencesEdit {
 
  private:
   void ConvertLimit(QString& ALimit, int AUnit) const;
+  // ALimit with either separator shown as the culture's.
+  QString Shown(const QString& ALimit) const;
   bool LimitChanged(const QString& ALimit, const QString& ALoaded) const;
   // The text with the culture's separator read by the localisation service.
   QString ForService(const QString& ALimit) const;
@@ -84,7 +92,11 @@ class TPreferencesEdit {
   QString FPassword;
   QString FPasswordAgain;
   TChartLayout FLayout;
-  // As loaded, to tell an edited limit from one only shown.
+  bool FDateFmtPicked = false;
+  // As loaded: to tell an edited limit from one only shown, and to give the stored date format
+  // back when the loaded language is chosen again.
+  const int FLoadedCulture;
+  const int FLoadedDateFmt;
   const int FLoadedUnit;
   const QString FLoadedHypo;
   const QString FLoadedHyper;

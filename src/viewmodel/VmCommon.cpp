@@ -1,5 +1,6 @@
 #include "viewmodel/VmCommon.h"
 
+#include "foundation/Exceptions.h"
 #include "foundation/RouterKeys.h"
 #include "foundation/Services.h"
 #include "model/DB.h"
@@ -84,14 +85,13 @@ QString TvmHasOption::LimitStr(int AmgdL) const {
 }
 
 int TvmHasOption::LimitFromStr(const QString& AValue, int ADefault) const {
-  switch (GlucoseUnit()) {
-    case guMgdL:
-      return TmgdL::Value(AValue);
-    case guMmolL:
-      return TmmolL::ToMgdLInt(AValue);
-    default:
-      return ADefault;
-  }
+  const int unit = GlucoseUnit();
+  if (unit != guMgdL && unit != guMmolL) return ADefault;
+  const std::optional<int> value = TGlucoseLimit::Parse(AValue, unit);
+  if (!value)
+    throw EConvertError(QStringLiteral("'%1' is not a valid %2 value")
+                            .arg(AValue, TGlucoseUnitHelper::ToString(unit)));
+  return *value;
 }
 
 QString TvmHasOption::HypoStr() const {

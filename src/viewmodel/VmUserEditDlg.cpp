@@ -1,5 +1,6 @@
 #include "viewmodel/VmUserEditDlg.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
 
@@ -87,13 +88,21 @@ bool TvmUserEditDlg::WeightUnitIsInteger(int AValue) {
   return AValue == kg;
 }
 
+bool TvmUserEditDlg::BodyValueIsValid(const QString& AValue, bool AInteger) {
+  static const QRegularExpression whole(QStringLiteral("^\\d+$"));
+  static const QRegularExpression decimal(QStringLiteral("^\\d*[.,]?\\d*$"));
+  if (!(AInteger ? whole : decimal).match(AValue).hasMatch()) return false;
+  return std::any_of(AValue.begin(), AValue.end(), [](QChar AChar) {
+    return AChar > QLatin1Char('0') && AChar <= QLatin1Char('9');
+  });
+}
+
 bool TvmUserEditDlg::LimitIsValid(const QString& AValue) const {
-  try {
-    LimitFromStr(AValue, 0);
-    return true;
-  } catch (const EConvertError&) {
-    return false;
-  }
+  return TGlucoseLimit::Valid(AValue, GlucoseUnit());
+}
+
+bool TvmUserEditDlg::LimitsInOrder(const QString& AHypo, const QString& AHyper) const {
+  return TGlucoseLimit::InOrder(AHypo, AHyper, GlucoseUnit());
 }
 
 void TvmUserEditDlg::LimitsAssign(const QString& AHypo, const QString& AHyper) {

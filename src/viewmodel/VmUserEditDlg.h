@@ -13,6 +13,11 @@ class TvmUserEditDlg : public TvmUser {
  public:
   TvmUserEditDlg();
 
+  // The longest texts the dialog takes: names of any real length, and the longest address mail
+  // can deliver. Longer text only ever came from a paste, and made every page showing it wide.
+  static constexpr int MaxNameLength = 50;
+  static constexpr int MaxEmailLength = 254;
+
   // Show the dialog modally, the second with the focus in the hypo field; true when it ended with
   // OK. Set by the view layer; while unset the requests answer False.
   std::function<bool()> OnCreateNewUser;
@@ -25,8 +30,13 @@ class TvmUserEditDlg : public TvmUser {
   bool GlucoseUnitIsInteger() const;
   static bool HeightUnitIsInteger(int AValue);
   static bool WeightUnitIsInteger(int AValue);
-  // True when the text reads as a limit in the option's glucose unit.
+  // A height or weight above zero: digits, and in a unit that is not whole one separator ("." or
+  // ",") with digits on either side or both.
+  static bool BodyValueIsValid(const QString& AValue, bool AInteger);
+  // True when the text reads as a limit in the option's glucose unit that the chart can show.
   bool LimitIsValid(const QString& AValue) const;
+  // False when both read as limits and the low one is not below the high one.
+  bool LimitsInOrder(const QString& AHypo, const QString& AHyper) const;
   // Writes each limit only when its text differs from the one the dialog was given: the shown
   // mmol/L text has one decimal, so writing it back unchanged could move the stored value. A text
   // that is not a number in the unit raises EConvertError and changes neither limit.

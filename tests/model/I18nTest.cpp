@@ -282,4 +282,43 @@ TEST_F(I18nServiceTest, AnEmptyCutOrUndecodableCatalogueIsNamedWithWhatIsWrong) 
   }
 }
 
+TEST_F(I18nServiceTest, ACatalogueCutAtALineEndIsRefusedNamingTheFirstSectionItLost) {
+  QFile shipped(QStringLiteral(TK_SOURCE_SHARE_DIR "/i18n.dat"));
+  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  const QByteArrayList lines = shipped.readAll().split('\n');
+  const auto upTo = [&lines](qsizetype AEnd) {
+    QByteArray kept;
+    for (qsizetype i = 0; i < AEnd; ++i) kept += lines[i] + '\n';
+    return kept;
+  };
+  const auto lineOf = [&lines](const char* AText, qsizetype AFrom = 0) {
+    return lines.indexOf(QByteArray(AText), AFrom);
+  };
+  const qsizetype editDlg = lineOf("[TvUserEdigDlg]");
+  const struct {
+    const char* Name;
+    QByteArray Content;
+    const char* Lost;
+  } cases[] = {
+      {"after the first section", upTo(lineOf("[TvGlucoseReportDlgChart]")),
+       "[TvGlucoseReportDlgChart]"},
+      {"after a section's first entry", upTo(lineOf("", editDlg + 2)), "[TvUserEdigDlg]"},
+      {"before the last language of the last entry", upTo(lines.size() - 2), "[TvAboutDlg]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile("i18n.dat", c.Content);
+    try {
+      Ti18n broken(Folder());
+      ADD_FAILURE();
+    } catch (const ECatalogueError& e) {
+      EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(File("i18n.dat"))))
+          << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Lost))) << e.Message().toStdString();
+    }
+  }
+  WriteFile("i18n.dat", upTo(lines.size()));
+  EXPECT_NO_THROW(Ti18n whole(Folder()));
+}
+
 }  // namespace

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -20,6 +26,7 @@
 #include "view/ViewTestSupport.h"
 #include "view/framework/Fonts.h"
 #include "view/framework/KeyFilters.h"
+#include "view/framework/QtLanguage.h"
 #include "view/framework/TabOrder.h"
 
 namespace {
@@ -171,12 +178,13 @@ TEST_F(FrameworkTest, KeyFiltersLetThroughOnlyWhatANumberTakes) {
     bool Integer;
   };
   const TCase cases[] = {
-      {icEnglish, u"12", u'3', true, true},    {icEnglish, u"12", u'\b', true, true},
-      {icEnglish, u"12", u'.', true, false},   {icEnglish, u"1.2", u'.', false, false},
-      {icEnglish, u"12", u',', false, false},  {icEnglish, u"12", u'a', false, false},
-      {icEnglish, u"12", u'-', false, false},  {icEnglish, u"", u'\u0663', false, false},
-      {icItalian, u"12", u',', true, false},   {icItalian, u"12", u'.', false, false},
-      {icItalian, u"1,2", u',', false, false}, {icFinnish, u"", u',', true, false},
+      {icEnglish, u"12", u'3', true, true},   {icEnglish, u"12", u'\b', true, true},
+      {icEnglish, u"12", u'.', true, true},   {icEnglish, u"1.2", u'.', false, true},
+      {icEnglish, u"12", u',', true, true},   {icEnglish, u"12", u'a', false, false},
+      {icEnglish, u"12", u'-', false, false}, {icEnglish, u"", u'\u0663', false, false},
+      {icItalian, u"12", u',', true, true},   {icItalian, u"12", u'.', true, true},
+      {icItalian, u"1,2", u',', false, true}, {icItalian, u"1,2", u'.', false, true},
+      {icFinnish, u"", u',', true, true},     {icFinnish, u"1.", u',', false, true},
   };
   for (const TCase& c : cases) {
     LanguageSet(c.Language);
@@ -198,11 +206,67 @@ TEST_F(FrameworkTest, AFilteredEditTakesOnlyNumbersAndStillEditsAndNavigates) {
   QTest::keyClick(&edit, Qt::Key_Home);
   QTest::keyClick(&edit, Qt::Key_5);
   EXPECT_EQ(edit.text(), QStringLiteral("512.3"));
-  // The unit changed to one of whole numbers: the edit's filter is replaced, not added to.
+  // The unit changed to one of whole numbers: the edit's filter is replaced, not added to. The
+  // separator stays in sight rather than making 75 of 7.5.
   IntegerKeyPress(edit);
   edit.clear();
-  QTest::keyClicks(&edit, QStringLiteral("7.5"));
-  EXPECT_EQ(edit.text(), QStringLiteral("75"));
+  QTest::keyClicks(&edit, QStringLiteral("7.5x"));
+  EXPECT_EQ(edit.text(), QStringLiteral("7.5"));
+}
+
+TEST_F(FrameworkTest, EitherSeparatorTypedOrPastedShowsAsTheLanguagesOwn) {
+  LanguageSet(icFinnish);
+  QLineEdit edit;
+  DecimalKeyPress(edit);
+  QTest::keyClicks(&edit, QStringLiteral("4.5"));
+  EXPECT_EQ(edit.text(), QStringLiteral("4,5"));
+  QTest::keyClicks(&edit, QStringLiteral(",."));
+  EXPECT_EQ(edit.text(), QStringLiteral("4,5"));
+
+  edit.clear();
+  QApplication::clipboard()->setText(QStringLiteral("12.3"));
+  QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit.text(), QStringLiteral("12,3"));
+  QTest::keyClick(&edit, Qt::Key_Home);
+  QTest::keyClick(&edit, Qt::Key_1);
+  EXPECT_EQ(edit.text(), QStringLiteral("112,3"));
+
+  // The separator of a language chosen in a dialog but not yet in force.
+  QChar chosen(u'.');
+  IntegerKeyPress(edit, [&chosen] { return chosen; });
+  edit.clear();
+  QTest::keyClicks(&edit, QStringLiteral("65,5"));
+  EXPECT_EQ(edit.text(), QStringLiteral("65.5"));
+}
+
+TEST_F(FrameworkTest, QtsOwnDialogsAndButtonsSpeakTheLanguageAndFollowItsChange) {
+  const TQtLanguage qtLanguage;
+  const struct {
+    int Language;
+    const char* Yes;
+    const char* Save;
+  } cases[] = {
+      {icFinnish, "&Kyllä", "&Tallenna"}, {icSwedish, "&Ja", "&Spara"},
+      {icItalian, "&Sì", "&Salva"},       {icKorean, "예(&Y)", "저장(&S)"},
+      {icChinese, "是(&Y)", "保存(&S)"},  {icEnglish, "&Yes", "&Save"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Language);
+    LanguageSet(c.Language);
+    EXPECT_EQ(qtLanguage.Loaded(), c.Language != icEnglish);
+    const QMessageBox box(QMessageBox::Question, QString(), QString(),
+                          QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString::fromUtf8(c.Yes));
+    QFileDialog saveAs;
+    saveAs.setOption(QFileDialog::DontUseNativeDialog);
+    saveAs.setAcceptMode(QFileDialog::AcceptSave);
+    const auto* buttons = saveAs.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Open)
+                  ? buttons->button(QDialogButtonBox::Open)->text()
+                  : buttons->button(QDialogButtonBox::Save)->text(),
+              QString::fromUtf8(c.Save));
+  }
 }
 
 TEST_F(FrameworkTest, EscClosesOnlyTheCloseOnEscDialogsAsCancelled) {

@@ -31,6 +31,7 @@
 #include "ui_UserGlucose.h"
 #include "view/ViewTestSupport.h"
 #include "view/framework/Fonts.h"
+#include "view/framework/ElidedLabel.h"
 #include "view/glucose/ChartCallout.h"
 #include "view/glucose/DateNavigator.h"
 #include "view/glucose/GlucoseAnalyser.h"
@@ -524,6 +525,31 @@ TEST_F(GlucoseViewTest, TheTopButtonsOfAMetersPageAreWholeInEveryLanguage) {
     }
   }
   QApplication::setFont(original);
+}
+
+TEST_F(GlucoseViewTest, AVeryLongNameIsCutOnThePageInsteadOfWideningIt) {
+  TvmUserEditDlg dialog;
+  // As an older version stored a pasted text.
+  const QString name(10000, QLatin1Char('W'));
+  dialog.OnCreateNewUser = [&] {
+    dialog.SetFirstName(name);
+    dialog.SetLastName(QStringLiteral("Rossi"));
+    dialog.Update();
+    return true;
+  };
+  Page = new TvUserGlucose();
+  Page->resize(1106, 600);
+  Page->show();
+  ShowMeter(Days(5));
+  QTest::mouseClick(Page->Form().ButtonCreateNewUser, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  const auto& label = *Page->findChild<TElidedLabel*>(QStringLiteral("LabelUserName"));
+  EXPECT_TRUE(label.FullText().startsWith(name));
+  EXPECT_LT(Page->minimumSizeHint().width(), 1106);
+  EXPECT_LE(Page->width(), 1106);
+  EXPECT_LE(label.width(), Page->width());
+  EXPECT_LT(label.text().size(), 200);
+  EXPECT_EQ(label.toolTip(), label.FullText());
 }
 
 TEST_F(GlucoseViewTest, TheLayoutMovesChartAndAnalysisBetweenTheHosts) {

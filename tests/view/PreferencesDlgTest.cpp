@@ -14,6 +14,7 @@
 #include "model/GlucoseCommon.h"
 #include "model/I18nCommon.h"
 #include "view/DialogsTestSupport.h"
+#include "view/framework/FieldMark.h"
 
 namespace {
 
@@ -56,10 +57,12 @@ TEST_F(PreferencesDlgTest, TypingChecksTheLimitsAtOnceThroughTheUnitsKeyFilter) 
   };
   const TCase cases[] = {
       {guMgdL, icEnglish, "7", "7", false},      {guMgdL, icEnglish, "70", "70", true},
-      {guMgdL, icEnglish, "7.0", "70", true},    {guMgdL, icEnglish, "", "", false},
+      {guMgdL, icEnglish, "7.0", "7.0", false},  {guMgdL, icEnglish, "", "", false},
       {guMmolL, icEnglish, "4", "4", true},      {guMmolL, icEnglish, ".", ".", false},
       {guMmolL, icEnglish, "4.5.", "4.5", true}, {guMmolL, icFinnish, ",", ",", false},
-      {guMmolL, icFinnish, "4.5", "45", true},   {guMmolL, icFinnish, "4,5", "4,5", true},
+      {guMmolL, icFinnish, "4.5", "4,5", true},  {guMmolL, icFinnish, "4,5", "4,5", true},
+      {guMmolL, icEnglish, "5.", "5.", true},    {guMmolL, icSwedish, "5.", "5,", true},
+      {guMmolL, icItalian, ",5", ",5", true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Typed) + " in unit " + std::to_string(c.Unit));
@@ -69,8 +72,67 @@ TEST_F(PreferencesDlgTest, TypingChecksTheLimitsAtOnceThroughTheUnitsKeyFilter) 
     Type(hypo, c.Typed);
     EXPECT_EQ(hypo.text(), c.Kept);
     EXPECT_EQ(Shown(dialog, "LabelTargetGlucoseInvaild"), !c.Valid);
+    EXPECT_EQ(FieldMarked(hypo), !c.Valid);
     EXPECT_EQ(Child<QPushButton>(dialog, "ButtonOk").isEnabled(), c.Valid);
   }
+}
+
+TEST_F(PreferencesDlgTest, LimitsInTheWrongOrderMarkBothFieldsUntilOneIsMended) {
+  struct TCase {
+    int Unit;
+    const char* Hypo;
+    const char* Hyper;
+    const char* Mended;  // typed into the hypo field afterwards
+  };
+  const TCase cases[] = {
+      {guMgdL, "200", "70", "60"},
+      {guMmolL, "12.5", "4.0", "3.5"},
+      {guMmolL, "5", "5.0", "4.9"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Hypo) + " / " + c.Hyper);
+    Store(c.Unit, icEnglish);
+    TvPreferencesDlg dialog;
+    auto& hypo = Child<QLineEdit>(dialog, "EditHypo");
+    auto& hyper = Child<QLineEdit>(dialog, "EditHyper");
+    auto& ok = Child<QPushButton>(dialog, "ButtonOk");
+    Type(hyper, c.Hyper);
+    Type(hypo, c.Hypo);
+    EXPECT_TRUE(FieldMarked(hypo));
+    EXPECT_TRUE(FieldMarked(hyper));
+    EXPECT_TRUE(Shown(dialog, "LabelTargetGlucoseInvaild"));
+    EXPECT_FALSE(ok.isEnabled());
+    QTest::keyClick(&hypo, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(FDB->Option().Hypo(), 70);
+    Type(hypo, c.Mended);
+    EXPECT_FALSE(FieldMarked(hypo));
+    EXPECT_FALSE(FieldMarked(hyper));
+    EXPECT_TRUE(ok.isEnabled());
+  }
+}
+
+TEST_F(PreferencesDlgTest, ALanguageChosenBringsItsDateFormatUnlessOneWasPicked) {
+  Store(guMgdL, icEnglish);
+  FDB->Option().SetDateFormat(1);
+  {
+    TvPreferencesDlg dialog;
+    auto& dates = Child<QComboBox>(dialog, "ComboBoxDateFmt");
+    Choose(Child<QComboBox>(dialog, "CultureBox"), icFinnish);
+    EXPECT_EQ(dates.currentIndex(), 2);
+    EXPECT_EQ(dates.currentText(), "dd.mm.yyyy");
+    QTest::keyClick(&Child<QLineEdit>(dialog, "EditHypo"), Qt::Key_Return);
+  }
+  EXPECT_EQ(FDB->Option().DateFormat(), 2);
+  {
+    TvPreferencesDlg dialog;
+    Choose(Child<QComboBox>(dialog, "ComboBoxDateFmt"), 0);
+    Choose(Child<QComboBox>(dialog, "CultureBox"), icEnglish);
+    EXPECT_EQ(Child<QComboBox>(dialog, "ComboBoxDateFmt").currentIndex(), 0);
+    QTest::keyClick(&Child<QLineEdit>(dialog, "EditHypo"), Qt::Key_Return);
+  }
+  EXPECT_EQ(FDB->Option().DateFormat(), 0);
+  EXPECT_EQ(FDB->Option().Language(), icEnglish);
 }
 
 // The typed password leaves no trace in the log.

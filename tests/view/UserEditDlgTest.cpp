@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include "model/GlucoseCommon.h"
 #include "view/UserViewTestSupport.h"
 #include "view/framework/Combobox.h"
+#include "view/framework/FieldMark.h"
 #include "view/framework/FrDate.h"
 #include "view/framework/ImgEnable.h"
 #include "view/user/DeviceList.h"
@@ -207,22 +209,130 @@ TEST_F(UserEditDlgTest,
   EXPECT_EQ(FDB->Load<TUser>(user->ID(), false)->Hyper(), 208);
 }
 
-TEST_F(UserEditDlgTest, HeightTakesADecimalSeparatorOnlyInFeet) {
-  ASSERT_FALSE(Ask(StoredUser(), [](TDlg& ADlg) {
-    QLineEdit& height = ADlg.Get("EditHeight");
-    height.clear();
-    QTest::keyClicks(&height, "5.9");
-    EXPECT_EQ(height.text(), "59");
-    auto& unit = ADlg.Get<QComboBox>("ComboBoxHeightUnit");
-    unit.setCurrentIndex(1);
-    emit unit.activated(1);
-    height.clear();
-    QTest::keyClicks(&height, "5.9");
-    EXPECT_EQ(height.text(), "5.9");
-    // Esc closes the dialog as cancelled.
-    QTest::keyClick(&height, Qt::Key_Escape);
-    EXPECT_FALSE(ADlg.Form.isVisible());
+TEST_F(UserEditDlgTest, HeightAndWeightAreCheckedByWhatTheyHoldNotOnlyByTheKeysTyped) {
+  struct TCase {
+    const char* Field;
+    const char* Mark;
+    int Unit;
+    const char* Typed;  // nullptr: Pasted goes in by Ctrl+V instead
+    const char* Pasted;
+    const char* Shown;
+    bool Valid;
+  };
+  const TCase cases[] = {
+      {"EditHeight", "EnableHeight", 0, "16x9", nullptr, "169", true},
+      // A separator in a whole unit stays in sight instead of making 59 of 5.9.
+      {"EditHeight", "EnableHeight", 0, "5.9", nullptr, "5.9", false},
+      {"EditHeight", "EnableHeight", 1, "5.9", nullptr, "5.9", true},
+      {"EditHeight", "EnableHeight", 1, "5,9", nullptr, "5.9", true},
+      {"EditWeight", "EnableWeight", 0, "65.5", nullptr, "65.5", false},
+      {"EditWeight", "EnableWeight", 1, "143.", nullptr, "143.", true},
+      {"EditWeight", "EnableWeight", 0, "0", nullptr, "0", false},
+      {"EditWeight", "EnableWeight", 0, nullptr, "abc", "abc", false},
+      {"EditHeight", "EnableHeight", 1, nullptr, "5'9\"", "5'9\"", false},
+      {"EditWeight", "EnableWeight", 1, nullptr, "150,5", "150.", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + " " + (c.Typed ? c.Typed : c.Pasted));
+    EXPECT_FALSE(Ask(StoredUser(), [&c](TDlg& ADlg) {
+      ASSERT_TRUE(ADlg.Ok().isEnabled());
+      auto& unit = ADlg.Get<QComboBox>(c.Field == std::string("EditHeight") ? "ComboBoxHeightUnit"
+                                                                            : "ComboBoxWeightUnit");
+      unit.setCurrentIndex(c.Unit);
+      emit unit.activated(c.Unit);
+      QLineEdit& field = ADlg.Get(c.Field);
+      field.clear();
+      if (c.Typed) {
+        QTest::keyClicks(&field, c.Typed);
+      } else {
+        QApplication::clipboard()->setText(QString::fromUtf8(c.Pasted));
+        QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+      }
+      TDlg::Settle();
+      EXPECT_EQ(field.text(), QString::fromUtf8(c.Shown));
+      EXPECT_EQ(ADlg.Mark(c.Mark), c.Valid);
+      EXPECT_EQ(ADlg.Ok().isEnabled(), c.Valid);
+      // Esc closes the dialog as cancelled.
+      QTest::keyClick(&field, Qt::Key_Escape);
+      EXPECT_FALSE(ADlg.Form.isVisible());
+    }));
+  }
+}
+
+TEST_F(UserEditDlgTest, APastedNameOrAddressIsCutToWhatTheDialogTakes) {
+  const TUserPtr user = StoredUser();
+  ASSERT_TRUE(Ask(user, [](TDlg& ADlg) {
+    QApplication::clipboard()->setText(QString(10000, QLatin1Char('W')));
+    for (const char* field : {"EditFirstName", "EditLastName"}) {
+      ADlg.Get(field).selectAll();
+      QTest::keyClick(&ADlg.Get(field), Qt::Key_V, Qt::ControlModifier);
+    }
+    QLineEdit& email = ADlg.Get("EditEmail");
+    QApplication::clipboard()->setText("ada@" + QString(10000, QLatin1Char('a')) + ".com");
+    email.selectAll();
+    QTest::keyClick(&email, Qt::Key_V, Qt::ControlModifier);
+    TDlg::Settle();
+    // Cut short, the address has lost its last dot and is marked so.
+    EXPECT_EQ(email.text().size(), TvmUserEditDlg::MaxEmailLength);
+    EXPECT_FALSE(ADlg.Mark("EnableEmail"));
+    email.selectAll();
+    QTest::keyClicks(&email, "ada@example.com");
+    TDlg::Settle();
+    ADlg.Ok().click();
   }));
+  const TUserPtr stored = FDB->Load<TUser>(user->ID(), false);
+  EXPECT_EQ(stored->FirstName(), QString(TvmUserEditDlg::MaxNameLength, QLatin1Char('W')));
+  EXPECT_EQ(stored->LastName().size(), TvmUserEditDlg::MaxNameLength);
+}
+
+TEST_F(UserEditDlgTest, LimitsInTheWrongOrderOrOutOfTheChartMarkBothFieldsAndDisableOk) {
+  struct TCase {
+    int Unit;
+    int Language;
+    const char* Hypo;
+    const char* Hyper;
+    const char* ShownHypo;
+    bool HypoValid;
+    bool HyperValid;
+    int StoredHypo;
+  };
+  const TCase cases[] = {
+      {guMgdL, icEnglish, "200", "70", "200", false, false, 0},
+      {guMgdL, icEnglish, "100", "100", "100", false, false, 0},
+      {guMgdL, icEnglish, "70.5", "180", "70.5", false, true, 0},
+      {guMgdL, icEnglish, "65", "601", "65", true, false, 0},
+      {guMgdL, icEnglish, "0", "180", "0", false, true, 0},
+      {guMmolL, icEnglish, "12.5", "4.0", "12.5", false, false, 0},
+      {guMmolL, icFinnish, "4.5", "10,0", "4,5", true, true, 81},
+      {guMmolL, icFinnish, "5.", "33,3", "5,", true, true, 90},
+      {guMmolL, icSwedish, "4", "33.4", "4", true, false, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Hypo) + " / " + c.Hyper);
+    const TUserPtr user = StoredUser();
+    FDB->Option().SetGlucoseUnit(c.Unit);
+    LanguageSet(c.Language);
+    const bool valid = c.HypoValid && c.HyperValid;
+    EXPECT_EQ(Ask(user,
+                  [&c, valid](TDlg& ADlg) {
+                    for (const auto& [name, text] :
+                         {std::pair{"EditHypo", c.Hypo}, {"EditHyper", c.Hyper}}) {
+                      ADlg.Get(name).clear();
+                      QTest::keyClicks(&ADlg.Get(name), text);
+                    }
+                    TDlg::Settle();
+                    EXPECT_EQ(ADlg.Get("EditHypo").text(), QString::fromUtf8(c.ShownHypo));
+                    EXPECT_EQ(FieldMarked(ADlg.Get("EditHypo")), !c.HypoValid);
+                    EXPECT_EQ(FieldMarked(ADlg.Get("EditHyper")), !c.HyperValid);
+                    EXPECT_EQ(ADlg.Mark("EnableGlucose"), valid);
+                    EXPECT_EQ(ADlg.Ok().isEnabled(), valid);
+                    QTest::keyClick(&ADlg.Get("EditHyper"), Qt::Key_Return);
+                    TDlg::Settle();
+                    if (ADlg.Form.isVisible()) ADlg.Form.reject();
+                  }),
+              valid);
+    EXPECT_EQ(StoredHypo(user->ID()), valid ? c.StoredHypo : 70);
+  }
 }
 
 TEST_F(UserEditDlgTest, ANewMeterIsMarkedAndItsSerialNumberStored) {

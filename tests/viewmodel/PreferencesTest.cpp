@@ -50,22 +50,87 @@ class PreferencesTest : public TServicesRunningFixture {
   QStringList Notified;
 };
 
-TEST_F(PreferencesTest, TargetTextsAreCheckedInTheUnitAndCultureSelected) {
+TEST_F(PreferencesTest, TargetTextsAreCheckedInTheUnitSelectedWithEitherSeparator) {
   struct TCase {
     const char* Text;
     int Unit;
-    char Separator;
     bool Valid;
   };
   const TCase cases[] = {
-      {"7", guMgdL, '.', false},   {"70", guMgdL, '.', true},    {"7.0", guMgdL, '.', false},
-      {"", guMgdL, '.', false},    {"4", guMmolL, '.', true},    {".", guMmolL, '.', false},
-      {"4.5", guMmolL, '.', true}, {"", guMmolL, '.', false},    {",", guMmolL, ',', false},
-      {"4,5", guMmolL, ',', true}, {"4.5", guMmolL, ',', false}, {"4,5,", guMmolL, ',', false},
+      {"7", guMgdL, false},    {"70", guMgdL, true},     {"7.0", guMgdL, false},
+      {"7,0", guMgdL, false},  {"", guMgdL, false},      {"00", guMgdL, false},
+      {"600", guMgdL, true},   {"601", guMgdL, false},   {"4", guMmolL, true},
+      {".", guMmolL, false},   {",", guMmolL, false},    {"4.5", guMmolL, true},
+      {"4,5", guMmolL, true},  {"5.", guMmolL, true},    {",5", guMmolL, true},
+      {"", guMmolL, false},    {"4,5,", guMmolL, false}, {"4.5.", guMmolL, false},
+      {"4a", guMmolL, false},  {"33.3", guMmolL, true},  {"33,4", guMmolL, false},
+      {"0,0", guMmolL, false}, {"0", guMmolL, false},    {"99999999999", guMgdL, false},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(std::string(c.Text) + " unit " + std::to_string(c.Unit) + " " + c.Separator);
-    EXPECT_EQ(TPreferencesEdit::TargetValid(c.Text, c.Unit, QLatin1Char(c.Separator)), c.Valid);
+    SCOPED_TRACE(std::string(c.Text) + " unit " + std::to_string(c.Unit));
+    EXPECT_EQ(TPreferencesEdit::TargetValid(c.Text, c.Unit), c.Valid);
+  }
+}
+
+TEST_F(PreferencesTest, LimitsInTheWrongOrderFailBothAndAreNotTakenOver) {
+  struct TCase {
+    int Unit;
+    int Language;
+    const char* Hypo;
+    const char* Hyper;
+    bool Valid;
+  };
+  const TCase cases[] = {
+      {guMgdL, icEnglish, "200", "70", false},  {guMgdL, icEnglish, "100", "100", false},
+      {guMgdL, icEnglish, "69", "71", true},    {guMmolL, icEnglish, "12.5", "4.0", false},
+      {guMmolL, icFinnish, "12,5", "4", false}, {guMmolL, icFinnish, "4.5", "10,0", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Hypo) + " / " + c.Hyper);
+    Store(c.Unit, 70, 180);
+    FDB->Option().SetLanguage(c.Language);
+    Edit = [&c](TPreferencesEdit& AEdit) {
+      AEdit.SetHypo(c.Hypo);
+      AEdit.SetHyper(c.Hyper);
+      EXPECT_EQ(AEdit.HypoValid(), c.Valid);
+      EXPECT_EQ(AEdit.HyperValid(), c.Valid);
+    };
+    EXPECT_EQ(Router().Excute(QLatin1String(Key::enPreferencesTargetGlucoseDlg)), c.Valid);
+    EXPECT_EQ(Stored("Hypo") != 70, c.Valid);
+  }
+  FDB->Option().SetLanguage(icEnglish);
+}
+
+TEST_F(PreferencesTest, TheDateFormatFollowsTheLanguageUnlessOnePickedIt) {
+  struct TCase {
+    const char* Name;
+    int StoredFmt;
+    std::vector<int> Cultures;
+    int Picked;  // -1: none; picked before the cultures are chosen
+    int Expected;
+    const char* Pattern;
+  };
+  const TCase cases[] = {
+      {"English to Finnish", 1, {icFinnish}, -1, 2, "dd.mm.yyyy"},
+      {"English to Korean", 1, {icKorean}, -1, 0, "yyyy-mm-dd"},
+      {"picked, then Finnish", 1, {icFinnish}, 0, 0, "yyyy.mm.dd"},
+      {"there and back", 2, {icFinnish, icChinese, icEnglish}, -1, 2, "dd/mm/yyyy"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Store(guMmolL, 70, 180);
+    FDB->Option().SetLanguage(icEnglish);
+    FDB->Option().SetDateFormat(c.StoredFmt);
+    FDB->OptionUpdate();
+    Router().Notify(QLatin1String(Key::enLanguageChanged));
+    Edit = [&c](TPreferencesEdit& AEdit) {
+      if (c.Picked >= 0) AEdit.SetDateFmt(c.Picked);
+      for (const int culture : c.Cultures) AEdit.SelectCulture(culture);
+      EXPECT_EQ(AEdit.DateFmt(), c.Expected);
+    };
+    Router().Notify(QLatin1String(Key::enPreferencesDlgOpen));
+    EXPECT_EQ(Stored("DateFormat"), c.Expected);
+    EXPECT_EQ(FI18n->DateFmt(), c.Pattern);
   }
 }
 

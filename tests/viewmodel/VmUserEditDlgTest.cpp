@@ -135,8 +135,9 @@ TEST_F(VmUserEditDlgTest, ALimitThatIsNoNumberChangesNeitherLimit) {
   FDB->Option().SetGlucoseUnit(guMmolL);
   Dlg->OnCreateNewUser = [&] {
     EXPECT_TRUE(Dlg->LimitIsValid("4.4"));
-    EXPECT_FALSE(Dlg->LimitIsValid("4,4"));
+    EXPECT_TRUE(Dlg->LimitIsValid("4,4"));
     EXPECT_FALSE(Dlg->LimitIsValid(""));
+    EXPECT_FALSE(Dlg->LimitIsValid("4,4,"));
     EXPECT_THROW(Dlg->LimitsAssign("4.4", "1..2"), EConvertError);
     EXPECT_EQ(Dlg->Hypo(), "3.9");
     EXPECT_EQ(Dlg->Hyper(), "11.1");
@@ -144,12 +145,14 @@ TEST_F(VmUserEditDlgTest, ALimitThatIsNoNumberChangesNeitherLimit) {
   };
   Ask(NewUserWithMeters());
 
-  // The separator is the language's: in Finnish the comma.
+  // Shown in the language's separator, in Finnish the comma; a typed full stop reads the same.
   Language(icFinnish, 2);
   Dlg->OnCreateNewUser = [&] {
     EXPECT_TRUE(Dlg->LimitIsValid("4,4"));
-    EXPECT_FALSE(Dlg->LimitIsValid("4.4"));
+    EXPECT_TRUE(Dlg->LimitIsValid("4.4"));
     EXPECT_EQ(Dlg->Hypo(), "3,9");
+    Dlg->LimitsAssign("4.4", "11,1");
+    EXPECT_EQ(Dlg->Hypo(), "4,4");
     return false;
   };
   Ask(NewUserWithMeters());

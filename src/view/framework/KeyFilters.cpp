@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <functional>
+#include <algorithm>
 
 #include "model/I18n.h"
 
@@ -15,13 +15,26 @@ bool IsDigit(QChar AKey) {
   return AKey >= QLatin1Char('0') && AKey <= QLatin1Char('9');
 }
 
-// Lets through only the characters its rule answers for; removed with its edit.
+// Lets through only the characters its rule answers for, and shows every separator in the text as
+// the language's own; removed with its edit.
 class TKeyFilter : public QObject {
  public:
   using TRule = std::function<QChar(const QLineEdit&, QChar)>;
 
-  TKeyFilter(QLineEdit& AEdit, TRule ARule) : QObject(&AEdit), FRule(std::move(ARule)) {
+  TKeyFilter(QLineEdit& AEdit, TRule ARule, TSeparatorSource ASeparator)
+      : QObject(&AEdit), FRule(std::move(ARule)), FSeparator(std::move(ASeparator)) {
     setObjectName(QLatin1String(FilterName));
+    if (!FSeparator) FSeparator = [] { return CurrentLocaleFormat().DecimalSeparator; };
+    // Typed and pasted text alike: a paste or an input method passes no key filter.
+    connect(&AEdit, &QLineEdit::textEdited, this, [this, &AEdit](const QString& AText) {
+      QString shown = AText;
+      const QChar own = FSeparator();
+      std::replace_if(shown.begin(), shown.end(), IsDecimalSeparator, own);
+      if (shown == AText) return;
+      const int cursor = AEdit.cursorPosition();
+      AEdit.setText(shown);
+      AEdit.setCursorPosition(cursor);
+    });
   }
 
  protected:
@@ -38,33 +51,41 @@ class TKeyFilter : public QObject {
 
  private:
   TRule FRule;
+  TSeparatorSource FSeparator;
 };
 
-void FilterInstall(QLineEdit& AEdit, TKeyFilter::TRule ARule) {
+void FilterInstall(QLineEdit& AEdit, TKeyFilter::TRule ARule, TSeparatorSource ASeparator) {
   delete AEdit.findChild<TKeyFilter*>(QLatin1String(FilterName), Qt::FindDirectChildrenOnly);
-  AEdit.installEventFilter(new TKeyFilter(AEdit, std::move(ARule)));
+  AEdit.installEventFilter(new TKeyFilter(AEdit, std::move(ARule), std::move(ASeparator)));
 }
 
 }  // namespace
 
+bool IsDecimalSeparator(QChar AChar) {
+  return AChar == QLatin1Char('.') || AChar == QLatin1Char(',');
+}
+
 QChar DecimalKeyPress(const QString& AText, QChar AKey) {
-  const QChar separator = CurrentLocaleFormat().DecimalSeparator;
   if (AKey.unicode() > 255) return QChar();
   if (AKey == Backspace || IsDigit(AKey)) return AKey;
-  if (AKey == separator && !AText.contains(separator)) return AKey;
+  if (IsDecimalSeparator(AKey) && std::none_of(AText.begin(), AText.end(), IsDecimalSeparator))
+    return AKey;
   return QChar();
 }
 
 QChar IntegerKeyPress(QChar AKey) {
-  return AKey == Backspace || IsDigit(AKey) ? AKey : QChar();
+  return AKey == Backspace || IsDigit(AKey) || IsDecimalSeparator(AKey) ? AKey : QChar();
 }
 
-void DecimalKeyPress(QLineEdit& AEdit) {
-  FilterInstall(AEdit, [](const QLineEdit& AOwner, QChar AKey) {
-    return DecimalKeyPress(AOwner.text(), AKey);
-  });
+void DecimalKeyPress(QLineEdit& AEdit, TSeparatorSource ASeparator) {
+  FilterInstall(
+      AEdit,
+      [](const QLineEdit& AOwner, QChar AKey) { return DecimalKeyPress(AOwner.text(), AKey); },
+      std::move(ASeparator));
 }
 
-void IntegerKeyPress(QLineEdit& AEdit) {
-  FilterInstall(AEdit, [](const QLineEdit&, QChar AKey) { return IntegerKeyPress(AKey); });
+void IntegerKeyPress(QLineEdit& AEdit, TSeparatorSource ASeparator) {
+  FilterInstall(
+      AEdit, [](const QLineEdit&, QChar AKey) { return IntegerKeyPress(AKey); },
+      std::move(ASeparator));
 }

@@ -3,13 +3,14 @@
 #include <QApplication>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <array>
 
 #include "model/GlucoseCommon.h"
 #include "model/I18nCommon.h"
 #include "ui_PreferencesDlg.h"
+#include "view/framework/FieldMark.h"
+#include "view/framework/KeyFilters.h"
 
 namespace {
 
@@ -157,16 +158,15 @@ void TvPreferencesDlg::ShowLimits() {
   GlucoseTargetEventHandlerAssign();
 }
 
-// Whole numbers for mg/dL; for mmol/L digits with one separator of the culture selected.
+// Whole numbers for mg/dL; for mmol/L digits with one separator, shown as the culture selected
+// writes it.
 void TvPreferencesDlg::GlucoseTargetEventHandlerAssign() {
-  const QString pattern =
-      FEdit.Unit() == guMgdL
-          ? QStringLiteral("[0-9]*")
-          : QStringLiteral("[0-9]*%1?[0-9]*")
-                .arg(QRegularExpression::escape(QString(FEdit.DecimalSeparator())));
+  const auto separator = [this] { return FEdit.DecimalSeparator(); };
   for (QLineEdit* edit : {FUi->EditHypo, FUi->EditHyper}) {
-    delete edit->validator();
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+    if (FEdit.Unit() == guMgdL)
+      IntegerKeyPress(*edit, separator);
+    else
+      DecimalKeyPress(*edit, separator);
   }
 }
 
@@ -190,6 +190,8 @@ bool TvPreferencesDlg::Validate() {
   const bool targetValid = FEdit.TargetValid();
   FUi->LabelPwNotValid->setVisible(!passwordValid);
   FUi->LabelTargetGlucoseInvaild->setVisible(!targetValid);
+  FieldMark(*FUi->EditHypo, FEdit.HypoValid());
+  FieldMark(*FUi->EditHyper, FEdit.HyperValid());
   FUi->ButtonOk->setEnabled(passwordValid && targetValid);
   return passwordValid && targetValid;
 }

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "foundation/Log.h"
 #include "ui_UserEditDlg.h"
 #include "view/framework/Combobox.h"
+#include "view/framework/FieldMark.h"
 #include "view/framework/ImgEnable.h"
 #include "view/framework/KeyFilters.h"
 #include "view/user/InputChecks.h"
@@ -54,6 +56,9 @@ void TvUserEdigDlg::FieldsLoad() {
   const TvmUserEditDlg& vm = Getvm();
   ui->frDateBirth->SetFmtSettings(vm.FmtSettings());
   ui->frDateDiabeticSince->SetFmtSettings(vm.FmtSettings());
+  ui->EditFirstName->setMaxLength(TvmUserEditDlg::MaxNameLength);
+  ui->EditLastName->setMaxLength(TvmUserEditDlg::MaxNameLength);
+  ui->EditEmail->setMaxLength(TvmUserEditDlg::MaxEmailLength);
   ui->EditFirstName->setText(vm.FirstName());
   ui->EditLastName->setText(vm.LastName());
   ui->EditEmail->setText(vm.Email());
@@ -180,15 +185,26 @@ bool TvUserEdigDlg::Validation() {
   ui->EnableEmail->SetValue(email.isEmpty() || IsValidEmail(email));
   ui->EnableBirth->SetValue(ui->frDateBirth->Validate());
   ui->EnableDiabeticSince->SetValue(ui->frDateDiabeticSince->Validate());
-  // A limit that is no number in the unit would stop OK half-way: it fails here instead.
-  ui->EnableGlucose->SetValue(!hypo.isEmpty() && !hyper.isEmpty() && vm.LimitIsValid(hypo) &&
-                              vm.LimitIsValid(hyper));
-  ui->EnableHeight->SetValue(!ui->EditHeight->text().isEmpty());
-  ui->EnableWeight->SetValue(!ui->EditWeight->text().isEmpty());
-  for (const TgImgEnable* mark : Marks())
-    if (!mark->Value()) return false;
-  ui->ButtonOk->setEnabled(true);
-  return true;
+  // A limit that is no number in the unit would stop OK half-way, and a pair in the wrong order
+  // would class every reading wrongly: both fail here instead.
+  const bool inOrder = vm.LimitsInOrder(hypo, hyper);
+  const bool hypoValid = vm.LimitIsValid(hypo) && inOrder;
+  const bool hyperValid = vm.LimitIsValid(hyper) && inOrder;
+  FieldMark(*ui->EditHypo, hypoValid);
+  FieldMark(*ui->EditHyper, hyperValid);
+  ui->EnableGlucose->SetValue(hypoValid && hyperValid);
+  // Their content, not only the keys typed: a paste or an input method passes no key filter.
+  ui->EnableHeight->SetValue(TvmUserEditDlg::BodyValueIsValid(
+      ui->EditHeight->text(),
+      TvmUserEditDlg::HeightUnitIsInteger(ui->ComboBoxHeightUnit->currentIndex())));
+  ui->EnableWeight->SetValue(TvmUserEditDlg::BodyValueIsValid(
+      ui->EditWeight->text(),
+      TvmUserEditDlg::WeightUnitIsInteger(ui->ComboBoxWeightUnit->currentIndex())));
+  const auto marks = Marks();
+  const bool valid = std::all_of(marks.begin(), marks.end(),
+                                 [](const TgImgEnable* AMark) { return AMark->Value(); });
+  ui->ButtonOk->setEnabled(valid);
+  return valid;
 }
 
 void TvUserEdigDlg::ButtonOkClick() {

@@ -38,9 +38,12 @@ void TvUserInfo::Load() {
 }
 
 void TvUserInfo::Clear() {
-  for (QLabel* label : {ui->LabelLastSync, ui->LabelUserName, ui->LabelEmail, ui->LabelBirthDate,
-                        ui->LabelGender, ui->LabelHeight, ui->LabelWeight, ui->LabelDiabeticType,
-                        ui->LabelDiabeticSince, ui->LabelTargetGlucose})
+  for (QLabel* label :
+       {ui->LabelLastSync, ui->LabelBirthDate, ui->LabelGender, ui->LabelHeight, ui->LabelWeight,
+        ui->LabelDiabeticType, ui->LabelDiabeticSince, ui->LabelTargetGlucose})
     label->clear();
+  // Through their own setText: QLabel::clear would leave the kept text behind.
+  ui->LabelUserName->setText(QString());
+  ui->LabelEmail->setText(QString());
   ui->ListBoxDeviceList->clear();
 }
