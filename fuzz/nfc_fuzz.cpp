@@ -116,17 +116,12 @@ void LayMeter(bool ASIC4310) {
 // One session over the reader: search, identity, then AAfterIdentity, as the main view model
 // plans it; a finished download is converted as the device facade converts it. An empty answer
 // is a failed exchange; with AOverstate, the last answer claims AOverstate bytes more than it has.
+// Then the tag leaves the field and comes back, so the same meter is met again after the signal
+// was lost; with ARepeatedID the same meter is taken again whenever it is met.
 void RunSession(bool ASIC4310, TPacketScenario AAfterIdentity, const TBytesList& AAnswers,
-                int AOverstate) {
+                int AOverstate, bool ARepeatedID) {
   Reader().Reset();
   LayMeter(ASIC4310);
-  for (std::size_t i = 0; i < AAnswers.size(); ++i) {
-    const TBytes& answer = AAnswers[i];
-    const int length = static_cast<int>(answer.size());
-    const int reported = length + (i + 1 == AAnswers.size() ? AOverstate : 0);
-    Reader().QueueAnswer(answer.empty() ? ksrExchangeFailed : ksrOk, answer.data(), length,
-                         reported);
-  }
   TSteppedWorker* worker = nullptr;
   const auto socket = std::make_shared<TKestrelSocket>(
       QStringLiteral(TK_KESTREL_SIM), std::make_shared<TQueuedUiDispatcher>(),
@@ -156,13 +151,26 @@ void RunSession(bool ASIC4310, TPacketScenario AAfterIdentity, const TBytesList&
         } catch (const Exception&) {
         }
       });
+  // The reader's version was asked while the session was made: the scripted answers are for
+  // the session's own calls.
+  for (std::size_t i = 0; i < AAnswers.size(); ++i) {
+    const TBytes& answer = AAnswers[i];
+    const int length = static_cast<int>(answer.size());
+    const int reported = length + (i + 1 == AAnswers.size() ? AOverstate : 0);
+    Reader().QueueAnswer(answer.empty() ? ksrExchangeFailed : ksrOk, answer.data(), length,
+                         reported);
+  }
   TStringList settings;
   settings.SetBool(QStringLiteral("Beep"), false);
-  settings.SetBool(QStringLiteral("RejectSameDvcID"), true);
+  settings.SetBool(QStringLiteral("RejectSameDvcID"), !ARepeatedID);
   socket->Connect(&settings);
   // Enough for every scripted answer and for one more search and download after them.
   const std::size_t passes = 16 + 4 * AAnswers.size();
   for (std::size_t i = 0; i < passes; ++i) worker->Pass();
+  Reader().SetTag(kstNone, nullptr);
+  for (int i = 0; i < 4; ++i) worker->Pass();
+  LayMeter(ASIC4310);
+  for (int i = 0; i < 16; ++i) worker->Pass();
 }
 
 }  // namespace
@@ -187,13 +195,14 @@ int NfcFuzzOneInput(const std::uint8_t* AData, std::size_t ASize) {
   Convert(checked, offset);
   Convert(answers, offset);
 
-  // The first byte's next bits pick what follows the identity and whether the last answer
-  // overstates its length (by the second byte).
+  // The first byte's next bits pick what follows the identity, whether the last answer
+  // overstates its length (by eight times the second byte, so past the reader's buffer too) and
+  // whether the same meter is taken again.
   const TPacketScenario afterIdentity[] = {TPacketScenario::psReadMeasurements,
                                            TPacketScenario::psWriteDate, TPacketScenario::psWriteID,
                                            TPacketScenario::psReadMeasurements};
   RunSession(tag == TNFCTag::ntSIC4310, afterIdentity[AData[0] >> 1 & 3], answers,
-             AData[0] & 8 ? AData[1] : 0);
+             AData[0] & 8 ? AData[1] * 8 : 0, (AData[0] & 16) != 0);
   return 0;
 }
 

@@ -26,6 +26,7 @@ class TFuzzSocket final : public TCP210xSocket {
   }
   void Connect(const TStringList*) override {}
   void Feed(std::span<const std::uint8_t> AChunk) { Receive(AChunk); }
+  void Lose() { LinkLost(); }
 
   // Every frame the parser accepted, records or not.
   TBytesList Frames;
@@ -69,6 +70,12 @@ int SerialFuzzOneInput(const std::uint8_t* AData, std::size_t ASize) {
   TFuzzSocket socket(Answers[control & 3]);
   for (std::size_t at = 0; at < stream.size(); at += chunk)
     socket.Feed(stream.subspan(at, std::min(chunk, stream.size() - at)));
+  // The stream ends as a link does: the line fails (odd lengths) or the host ends it, perhaps in
+  // the middle of a transfer.
+  if (stream.size() % 2 != 0)
+    socket.Lose();
+  else
+    socket.Disconnect();
 
   ConvertAll(socket.GetBytes());
   ConvertAll(socket.Frames);

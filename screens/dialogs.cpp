@@ -44,6 +44,12 @@ const TShotRegistrar converting("TvDeviceDownloadMgrDlg-conversion",
                                 [](TShotContext& AContext) { return Download(AContext, 10, 6); });
 const TShotRegistrar finished("TvDeviceDownloadMgrDlg-finished",
                               [](TShotContext& AContext) { return Download(AContext, 10, 10); });
+const TShotRegistrar disconnected("TvDeviceDownloadMgrDlg-disconnected",
+                                  [](TShotContext& AContext) {
+                                    QWidget* dialog = Download(AContext, 4, -1);
+                                    Notify(RouterKey::enDeviceDownloadBroken);
+                                    return dialog;
+                                  });
 
 const TShotRegistrar idBefore("TvDeviceWriteIDDlg-before", [](TShotContext& AContext) {
   return AContext.Own(std::make_unique<TvDeviceWriteIDDlg>());

@@ -101,6 +101,8 @@ class TDeviceSocket : public TObject {
   QString DeviceIDCode() const { return ID() + IDCode(); }
   // The connected meter carries an identifier that is its own, not the factory's.
   bool IDAssigned() const;
+  // The connected link repeats a search that found nothing new; its turn is not logged.
+  bool QuietTurn() const { return FSocket && FSocket->QuietTurn(); }
   // The names of the links seen present ("CP210x", "Kestrel").
   const QStringList& DeviceList() const { return FDeviceList; }
 

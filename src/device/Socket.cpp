@@ -25,12 +25,12 @@ void TSocket::DoSendingID() {
 }
 
 void TSocket::DoSndData(TPacketScenario AScenario, const TBytes& ABytes) {
-  Log().Snd(QStringLiteral("%s"), {PacketScenarioToStr(AScenario)}, ABytes);
+  if (!FQuietTurn) Log().Snd(QStringLiteral("%s"), {PacketScenarioToStr(AScenario)}, ABytes);
   if (const auto callback = FOnSndData) callback(AScenario, ABytes);
 }
 
 void TSocket::DoRcvData(TPacketScenario AScenario, bool ASuccess, const TBytes& ABytes) {
-  Log().Rcv(QStringLiteral("%s"), {PacketScenarioToStr(AScenario)}, ABytes);
+  if (!FQuietTurn) Log().Rcv(QStringLiteral("%s"), {PacketScenarioToStr(AScenario)}, ABytes);
   if (const auto callback = FOnRcvData) callback(AScenario, ASuccess, ABytes);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,10 @@ class ISocket {
   virtual void SetOnError(TProcError AValue) = 0;
   virtual TProcStep GetOnStep() const = 0;
   virtual void SetOnStep(TProcStep AValue) = 0;
+  // True while the link repeats a search that found nothing new (no tag again, or the meter
+  // already read again): nothing of it is logged, so a meter left on the reader does not
+  // fill the log.
+  virtual bool QuietTurn() const = 0;
 
   // The connected meter's device-information list.
   virtual TDeviceInfos& GetInfos() = 0;
@@ -103,6 +108,7 @@ class TSocket : public ISocket, public TObject, public std::enable_shared_from_t
   void SetOnError(TProcError AValue) override { FOnError = std::move(AValue); }
   TProcStep GetOnStep() const override { return FOnStep; }
   void SetOnStep(TProcStep AValue) override { FOnStep = std::move(AValue); }
+  bool QuietTurn() const override { return FQuietTurn; }
 
   TDeviceInfos& GetInfos() override { return FDeviceInfos; }
   QString GetInfoStrs(const QString& AName) const override { return FDeviceInfos.GetString(AName); }
@@ -135,6 +141,8 @@ class TSocket : public ISocket, public TObject, public std::enable_shared_from_t
   bool FListen = false;
   TPacketScenario FScenario = TPacketScenario::psNone;
   TDeviceInfos FDeviceInfos;
+  // Read on the NFC worker while it sends.
+  std::atomic<bool> FQuietTurn = false;
 
  private:
   TProcScenario FOnScenarioReq;

@@ -13,6 +13,7 @@ inline constexpr char enChartLayoutChanged[] = "enChartLayoutChanged";
 inline constexpr char enDeviceChange[] = "enDeviceChange";                    // bool: serial cable
 inline constexpr char enDeviceDownloadMeasure[] = "enDeviceDownloadMeasure";  // TProgressInfo
 inline constexpr char enDeviceDataConvert[] = "enDeviceDataConvert";          // TProgressInfo
+inline constexpr char enDeviceDownloadBroken[] = "enDeviceDownloadBroken";
 inline constexpr char enDeviceWriteIDDlgOpen[] = "enDeviceWriteIDDlgOpen";
 inline constexpr char enDeviceWriteID[] = "enDeviceWriteID";
 inline constexpr char enDeviceWriteDate[] = "enDeviceWriteDate";

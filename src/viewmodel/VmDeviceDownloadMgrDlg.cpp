@@ -20,6 +20,8 @@ TvmDeviceDownloadMgrDlg::TvmDeviceDownloadMgrDlg(std::function<void()> AOpen,
     : FOpen(std::move(AOpen)), FTimer(std::move(ATimer)) {
   Subscribe({RouterKey::enDeviceDownloadMeasure}, [this] { DownloadMeasure(); });
   Subscribe({RouterKey::enDeviceDataConvert}, [this] { DataConvert(); });
+  Subscribe({RouterKey::enDeviceDownloadBroken}, [this] { DownloadBroken(); });
+  Subscribe({RouterKey::enGlucoseFromDevice}, [this] { ShownUnstored(); });
 }
 
 QString TvmDeviceDownloadMgrDlg::StatusText() const {
@@ -30,6 +32,10 @@ QString TvmDeviceDownloadMgrDlg::StatusText() const {
       return QLatin1String(ConvertingText);
     case TDownloadPhase::dpFinished:
       return QLatin1String(FinishedText);
+    case TDownloadPhase::dpBroken:
+      return QLatin1String(BrokenText);
+    case TDownloadPhase::dpUnstored:
+      return QLatin1String(UnstoredText);
   }
   return QString();
 }
@@ -37,10 +43,12 @@ QString TvmDeviceDownloadMgrDlg::StatusText() const {
 void TvmDeviceDownloadMgrDlg::DownloadMeasure() {
   FInfo = Router().GetValue<TProgressInfo>();
   if (FInfo.Total) {
-    // A hidden dialog starts afresh; so does a finished one whose close is pending, since it
-    // must not close itself under the download that begins now. A dialog already showing this
-    // download keeps its bar.
-    if (!FShown || FTimer->Active()) Restart(TDownloadPhase::dpDownload);
+    // A hidden dialog starts afresh; so does one showing how the last download ended, since a
+    // finished one must not close itself under the download that begins now. A dialog already
+    // showing this download keeps its bar.
+    const bool ended = FPhase == TDownloadPhase::dpFinished || FPhase == TDownloadPhase::dpBroken ||
+                       FPhase == TDownloadPhase::dpUnstored;
+    if (!FShown || ended) Restart(TDownloadPhase::dpDownload);
     FShown = true;
     if (FOpen) FOpen();
   }
@@ -61,6 +69,23 @@ void TvmDeviceDownloadMgrDlg::DataConvert() {
     }
   }
   Run(OnDeviceDataConvert);
+}
+
+void TvmDeviceDownloadMgrDlg::DownloadBroken() {
+  // Only the download on screen was cut off; the conversion that follows a whole one never is.
+  if (FShown && FPhase == TDownloadPhase::dpDownload) Ended(TDownloadPhase::dpBroken);
+}
+
+void TvmDeviceDownloadMgrDlg::ShownUnstored() {
+  if (FShown && (FPhase == TDownloadPhase::dpConvert || FPhase == TDownloadPhase::dpFinished))
+    Ended(TDownloadPhase::dpUnstored);
+}
+
+void TvmDeviceDownloadMgrDlg::Ended(TDownloadPhase APhase) {
+  // The user is to read why: the dialog stays until closed.
+  FTimer->Stop();
+  FPhase = APhase;
+  Run(OnStatusChanged);
 }
 
 void TvmDeviceDownloadMgrDlg::Restart(TDownloadPhase APhase) {

@@ -9,13 +9,15 @@
 #include "viewmodel/CloseTimer.h"
 #include "viewmodel/VmCommon.h"
 
-// The download dialog's phases, each with the status line its view shows.
-enum class TDownloadPhase { dpDownload, dpConvert, dpFinished };
+// The download dialog's phases, each with the status line its view shows. A download ends
+// stored (finished), cut off (broken), or shown without being stored (unstored).
+enum class TDownloadPhase { dpDownload, dpConvert, dpFinished, dpBroken, dpUnstored };
 
 // Drives the download progress dialog from the two progress events of the main view model: a
 // download announcing its total shows the dialog, the conversion steps fill the bar again, and
-// the dialog closes itself a moment after the last step. The dialog's state lives here, so the
-// view only draws it.
+// the dialog closes itself a moment after the last step. A download cut off, or one whose
+// readings are only shown, says so and waits for the user to close it. The dialog's state lives
+// here, so the view only draws it.
 class TvmDeviceDownloadMgrDlg : public Tvm {
  public:
   // AOpen shows the dialog (without making it modal); ATimer closes it once finished.
@@ -42,14 +44,23 @@ class TvmDeviceDownloadMgrDlg : public Tvm {
   std::function<void()> OnDeviceDownloadMeasure;
   std::function<void()> OnDeviceDataConvert;
   std::function<void()> OnClose;
+  // Redraw after a download ended other than by its last step.
+  std::function<void()> OnStatusChanged;
 
   static constexpr char DownloadingText[] = "Downloading data from connected device...";
   static constexpr char ConvertingText[] = "Download data synchronization to database...";
   static constexpr char FinishedText[] = "Synchronization finished.";
+  static constexpr char BrokenText[] =
+      "The meter was disconnected. Nothing of the interrupted transfer was stored.";
+  static constexpr char UnstoredText[] =
+      "The readings are shown but not stored until a user is chosen for this meter.";
 
  private:
   void DownloadMeasure();
   void DataConvert();
+  void DownloadBroken();
+  void ShownUnstored();
+  void Ended(TDownloadPhase APhase);
   void Restart(TDownloadPhase APhase);
   void Step();
   void CloseTimerElapsed();

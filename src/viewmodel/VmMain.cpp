@@ -194,7 +194,7 @@ void TvmMain::OnBeginTrans() {
     FSequence.Init({hsNone, hsReadDvcInfo});
     if (NFCTagNamed()) FSequence.SetPosBy(hsReadDvcInfo);
   }
-  Log().Msg(QStringLiteral("OnBeginTrans, Sequence: %s"), {CurrentStr()});
+  if (!FSocket.QuietTurn()) Log().Msg(QStringLiteral("OnBeginTrans, Sequence: %s"), {CurrentStr()});
 }
 
 void TvmMain::OnSendingID() {
@@ -204,12 +204,13 @@ void TvmMain::OnSendingID() {
 
 void TvmMain::OnScenarioReq(TPacketScenario& AScenario) {
   AScenario = ScenarioOf(FSequence.Current());
-  Log().Msg(QStringLiteral("OnScenarioReq.Current.%s"), {CurrentStr()});
+  if (!FSocket.QuietTurn()) Log().Msg(QStringLiteral("OnScenarioReq.Current.%s"), {CurrentStr()});
 }
 
 void TvmMain::OnEndTrans(TPacketScenario AScenario, bool ASuccess) {
-  Log().Msg(ASuccess, QStringLiteral("OnEndTrans.%s, FSequence: %s"),
-            {PacketScenarioToStr(AScenario), CurrentStr()});
+  if (!FSocket.QuietTurn())
+    Log().Msg(ASuccess, QStringLiteral("OnEndTrans.%s, FSequence: %s"),
+              {PacketScenarioToStr(AScenario), CurrentStr()});
   try {
     EndTransProcess(AScenario, ASuccess);
   } catch (...) {
@@ -223,6 +224,10 @@ void TvmMain::OnEndTrans(TPacketScenario AScenario, bool ASuccess) {
 void TvmMain::EndTransProcess(TPacketScenario AScenario, bool ASuccess) {
   if (!ASuccess) {
     FSequence.SetPosByIdx(0);
+    // The link went (a pulled cable, a tag taken away) or the meter gave up: the download
+    // dialog must not go on waiting for readings.
+    if (AScenario == TPacketScenario::psReadMeasurements)
+      Router().Notify(Key(RouterKey::enDeviceDownloadBroken));
     return;
   }
   switch (AScenario) {

@@ -248,6 +248,37 @@ TEST_F(SerialPortSessionTest, APauseRightAfterAnInnerFrameEndByteCutsNoFrame) {
   }
 }
 
+TEST_F(SerialPortSessionTest, FramesHandedOverInPiecesAreFramedByTheirLengthByte) {
+  // A bridge may hand a frame's first byte or two over alone and pause there, and again after a
+  // data byte AAh. The identity carries one AAh in its identifier code, record 1 one in its value.
+  struct TCase {
+    const char* Name;
+    std::vector<std::size_t> CutAfter;
+  };
+  const TCase cases[] = {
+      {"after byte 1 and each inner AAh", {1}},
+      {"after byte 2 and each inner AAh", {2}},
+      {"after bytes 1 and 2 and each inner AAh", {1, 2}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSerialMeterScript script = Meter(3);
+    script.IDCode[5] = 0xAA;
+    script.CutAfter = c.CutAfter;
+    script.CutAtInnerFrameEnd = true;
+    script.CutPause = 5ms;
+    Open(script);
+    Progress.clear();
+    ASSERT_TRUE(Transfer());
+    EXPECT_EQ(Ended, std::make_pair(S::psReadMeasurements, true));
+    EXPECT_EQ(Socket->GetInfoStrs("IDCode"), "1111111111AA11111111111111111111");
+    EXPECT_EQ(Socket->GetBytes(), TBytesList(script.Records.begin(), script.Records.end()));
+    EXPECT_EQ(Progress, DownloadProgress(3));
+    EXPECT_EQ(Sim->Restarts(), 0);
+    EXPECT_FALSE(Log.Contains("dropped"));
+  }
+}
+
 TEST_F(SerialPortSessionTest, APulledCableFailsTheTransferAndClosesTheLink) {
   Open(Meter(3));
   Sim->AddFault({TSerialFault::TKind::fkUnplug, 2, 0, 0ms, {}});

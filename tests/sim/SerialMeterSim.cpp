@@ -309,15 +309,30 @@ bool TSerialMeterSim::Write(const TBytes& ABytes) {
     const std::lock_guard lock(FLock);
     FWireBytes += ABytes.size();
   }
-  if (!FScript.Paced) return WriteNow(ABytes.data(), ABytes.size());
+  std::size_t sent = 0;
+  for (std::size_t end = 1; end < ABytes.size(); ++end) {
+    const bool cut = std::find(FScript.CutAfter.begin(), FScript.CutAfter.end(), end) !=
+                         FScript.CutAfter.end() ||
+                     (FScript.CutAtInnerFrameEnd && ABytes[end - 1] == 0xAA);
+    if (!cut) continue;
+    if (!WritePiece(ABytes.data() + sent, end - sent)) return false;
+    sent = end;
+    pollfd wake{FWake, POLLIN, 0};
+    if (poll(&wake, 1, static_cast<int>(FScript.CutPause.count())) > 0) return false;
+  }
+  return WritePiece(ABytes.data() + sent, ABytes.size() - sent);
+}
+
+bool TSerialMeterSim::WritePiece(const std::uint8_t* AData, std::size_t ASize) {
+  if (!FScript.Paced) return WriteNow(AData, ASize);
   // Each byte leaves when the line has carried the ones before it.
   const auto start = TClock::now();
   std::size_t sent = 0;
-  while (sent < ABytes.size()) {
+  while (sent < ASize) {
     std::this_thread::sleep_until(start + (sent + 1) * FByteTime);
     const auto due = static_cast<std::size_t>((TClock::now() - start) / FByteTime);
-    const std::size_t count = std::clamp<std::size_t>(due, sent + 1, ABytes.size()) - sent;
-    if (!WriteNow(ABytes.data() + sent, count)) return false;
+    const std::size_t count = std::clamp<std::size_t>(due, sent + 1, ASize) - sent;
+    if (!WriteNow(AData + sent, count)) return false;
     sent += count;
   }
   return true;

@@ -29,6 +29,12 @@ struct TSerialMeterScript {
   std::chrono::milliseconds Timeout{2000};
   // Sends and receives at the pace of 38400 baud, 10 bits a byte, instead of at once.
   bool Paced = false;
+  // Every frame the meter sends goes over the line in pieces, as a USB bridge may hand them
+  // over, with CutPause between them: cut after each byte count in CutAfter, and after every
+  // AAh inside the frame when CutAtInnerFrameEnd.
+  std::vector<std::size_t> CutAfter;
+  bool CutAtInnerFrameEnd = false;
+  std::chrono::milliseconds CutPause{5};
 };
 
 // A fault the meter commits once, at a record of the download.
@@ -94,6 +100,8 @@ class TSerialMeterSim {
   std::optional<TBytes> ReadHostFrame(TClock::time_point ADeadline, TOutcome& AOutcome);
   std::optional<TBytes> TakeHostFrame();
   bool Write(const TBytes& ABytes);
+  // Writes ABytes as one piece, at the line's pace when the meter is paced.
+  bool WritePiece(const std::uint8_t* AData, std::size_t ASize);
   bool WriteNow(const std::uint8_t* AData, std::size_t ASize);
   std::optional<TSerialFault> TakeFault(std::size_t ARecord, TSerialFault::TKind AKind);
   void Unplug();

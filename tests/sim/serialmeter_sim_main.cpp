@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
                     QStringLiteral("count")});
   parser.addOption(
       {QStringLiteral("paced"), QStringLiteral("Send and receive at the pace of 38400 baud.")});
+  parser.addOption({QStringLiteral("no-id"),
+                    QStringLiteral("The meter carries the factory's identifier, not one of its "
+                                   "own: the program writes it one, then the date.")});
   parser.process(app);
 
   TSerialMeterScript script;
@@ -75,6 +78,10 @@ int main(int argc, char** argv) {
                         : 20;
   script.Records = Readings(script, std::clamp(count, 0, 0xFFFF));
   script.Paced = parser.isSet(QStringLiteral("paced"));
+  if (parser.isSet(QStringLiteral("no-id"))) {
+    script.ID = TBytes(3, 0xAA);
+    script.IDCode = TBytes(16, 0xAA);
+  }
 
   TSerialMeterSim meter(script);
   std::printf("%s\n", qPrintable(meter.PortName()));

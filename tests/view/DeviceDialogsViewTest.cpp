@@ -64,6 +64,13 @@ TEST_F(DeviceDialogsViewTest, TheDownloadWindowShowsEachPhaseAndHidesItselfWhenF
   EXPECT_FALSE(dialog.isVisible());
   Progress(Key::enDeviceDownloadMeasure, true, 1);
   EXPECT_TRUE(dialog.isVisible());
+
+  // The meter goes before its last reading: the window says so and waits to be closed.
+  Notify(Key::enDeviceDownloadBroken);
+  EXPECT_EQ(Child<QLabel>(dialog, "LabelStatus").text(), TvmDeviceDownloadMgrDlg::BrokenText);
+  EXPECT_TRUE(Child<QPushButton>(dialog, "ButtonClose").isEnabled());
+  DownloadTimer->Fire();
+  EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(DeviceDialogsViewTest, EveryWayOfClosingTheIdentifierDialogResetsThePlanOnce) {
@@ -104,6 +111,33 @@ TEST_F(DeviceDialogsViewTest, EveryWayOfClosingTheIdentifierDialogResetsThePlanO
     EXPECT_EQ(Resets, 1);
   }
   Notify(Key::enDeviceWriteID);
+  EXPECT_EQ(Resets, 1);
+}
+
+TEST_F(DeviceDialogsViewTest, TheIdentifierDialogOutlivesTheDialogThatWasActiveWhenItOpened) {
+  // The meter finishes its download while the user has the About dialog open.
+  QPointer<TvDeviceWriteIDDlg> prompt;
+  WhenModal([&prompt](QWidget& AAbout) {
+    AAbout.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&AAbout));
+    ASSERT_EQ(QApplication::activeWindow(), &AAbout);
+    Notify(Key::enDeviceWriteIDDlgOpen);
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* shown = qobject_cast<TvDeviceWriteIDDlg*>(window); shown && shown->isVisible())
+        prompt = shown;
+    Child<QPushButton>(AAbout, "Button1").click();
+  });
+  Router().Notify(QLatin1String(Key::id_open_about_dlg));
+  DeleteClosed();
+  ASSERT_TRUE(prompt);
+  EXPECT_TRUE(prompt->isVisible());
+  EXPECT_TRUE(prompt->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(Resets, 0);
+  Notify(Key::enDeviceWriteID);
+  EXPECT_TRUE(Child<TgImgEnable>(*prompt, "EnableWriteDeviceID").Value());
+  Child<QPushButton>(*prompt, "ButtonOk").click();
+  DeleteClosed();
+  EXPECT_FALSE(prompt);
   EXPECT_EQ(Resets, 1);
 }
 

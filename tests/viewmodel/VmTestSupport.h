@@ -22,9 +22,10 @@ class TRouterRecorder {
   TRouterRecorder() {
     using namespace RouterKey;
     for (const char* key :
-         {enDeviceChange, enDeviceDownloadMeasure, enDeviceDataConvert, enDeviceWriteIDDlgOpen,
-          enDeviceWriteID, enDeviceWriteDate, enUserAssigned, enGlucoseFromUser,
-          enGlucoseFromDevice, enGlucoseTimeLineDraw, enPreferencesDlgOpen, id_open_about_dlg})
+         {enDeviceChange, enDeviceDownloadMeasure, enDeviceDataConvert, enDeviceDownloadBroken,
+          enDeviceWriteIDDlgOpen, enDeviceWriteID, enDeviceWriteDate, enUserAssigned,
+          enGlucoseFromUser, enGlucoseFromDevice, enGlucoseTimeLineDraw, enPreferencesDlgOpen,
+          id_open_about_dlg})
       Record(QLatin1String(key));
     Router().On(QLatin1String(RouterKey::enDeviceWriteDateDlgOpen), [this] {
       Events << QStringLiteral("enDeviceWriteDateDlgOpen?");

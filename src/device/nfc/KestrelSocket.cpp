@@ -2,6 +2,7 @@
 
 #include "device/DeviceIDGenerator.h"
 
+#include "foundation/Log.h"
 #include "foundation/TextDate.h"
 
 namespace {
@@ -89,6 +90,9 @@ void TKestrelSocket::Connect(const TStringList* AInfos) {
     FThread->Start(AInfos->GetBool(Info::Beep), AInfos->GetBool(Info::UseRFRefresh));
   }
   if (FThread->Pause()) FThread->SetPause(false);
+  // The first search after a connect is logged whatever it finds.
+  FLastFound.clear();
+  FQuietTurn = false;
   FListen = true;
 }
 
@@ -117,6 +121,10 @@ void TKestrelSocket::SetOnDateTimeReq(TProcDateTimeReq AValue) {
 
 void TKestrelSocket::DoMakeConnection(bool ASuccess, TNFCTag ATag, const TStringList& AInfos) {
   if (!FListen) return;
+  const QString found = NFCTagToStr(ATag) + AInfos.GetString(Info::NfcIDm);
+  FQuietTurn = FLastFoundNothing && found == FLastFound;
+  FLastFound = found;
+  FLastFoundNothing = !ASuccess;
   FDeviceInfos.Update([&](TStringList& AList) {
     AList.SetString(Info::NFCTag, NFCTagToStr(ATag));
     AList.SetString(Info::NfcIDm, AInfos.GetString(Info::NfcIDm));
@@ -200,6 +208,12 @@ void TKestrelSocket::DoRcv(const TKestrelPacket& APacket, bool ASuccess, const T
       // A refused identity fails the exchange: the scenario's owner must not take the previous
       // meter's count and clock for this one.
       const bool accepted = AcceptIdentity(ASuccess, AAnswer);
+      FLastFoundNothing = !accepted;
+      // Another meter where the same tag was: from here on the turn is logged, its identity too.
+      if (accepted && FQuietTurn) {
+        FQuietTurn = false;
+        Log().Rcv(QStringLiteral("%s"), {PacketScenarioToStr(FScenario)}, AAnswer);
+      }
       if (accepted)
         DoSendingID();
       else

@@ -69,4 +69,8 @@ class TKestrelSocket final : public TSocket {
   // Guards the callbacks that the worker calls against being set at the same time.
   std::mutex FWorkerCallbacksLock;
   std::unique_ptr<TKestrelWorker> FThread;
+  // What the last search found (tag kind and IDm), and whether that turn ended with nothing new:
+  // no tag, or an identity refused as the meter already read.
+  QString FLastFound;
+  bool FLastFoundNothing = false;
 };

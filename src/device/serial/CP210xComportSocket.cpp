@@ -40,7 +40,8 @@ TCP210xComportSocket::TCP210xComportSocket() : FComPort(std::make_unique<QSerial
 TCP210xComportSocket::~TCP210xComportSocket() {
   FComPort->disconnect();
   FWait.disconnect();
-  Disconnect();
+  // Whoever held the callbacks may be gone already: nothing is reported from here.
+  ClosePort();
 }
 
 void TCP210xComportSocket::Connect(const TStringList* AInfos) {
@@ -60,6 +61,10 @@ void TCP210xComportSocket::Connect(const TStringList* AInfos) {
 
 void TCP210xComportSocket::Disconnect() {
   TCP210xSocket::Disconnect();
+  ClosePort();
+}
+
+void TCP210xComportSocket::ClosePort() {
   FWait.stop();
   FAwaitingFrame = false;
   FPending.clear();
@@ -100,7 +105,10 @@ void TCP210xComportSocket::ReadPort() {
 }
 
 bool TCP210xComportSocket::AwaitingVouchedFrame() const {
-  if (Collecting() != 0 || FPending.size() <= LengthOffset) return false;
+  if (Collecting() != 0 || FPending.empty()) return false;
+  // A bridge may hand over a frame's first byte or two alone: once a header has begun, its
+  // length byte decides, and the silence must not cut the frame before it is in.
+  if (FPending.size() <= LengthOffset) return TCP210xParser::KnownHeader(FPending[0]);
   const std::size_t size = FPending[LengthOffset] + BytesBeforeLength;
   return size >= MinFrameSize && FPending.size() < size;
 }
@@ -155,9 +163,6 @@ void TCP210xComportSocket::PortError(QSerialPort::SerialPortError AError) {
   // pseudo-terminal whose other side closed; either way the port is of no further use.
   Log().Error(Format(QStringLiteral("The serial port \"%s\" is gone: %s"),
                      {FComportName, FComPort->errorString()}));
-  FWait.stop();
-  FAwaitingFrame = false;
-  FPending.clear();
-  FComPort->close();
+  ClosePort();
   LinkLost();
 }

@@ -17,9 +17,10 @@ TK_DECLARE_EXCEPTION(EComPort, Exception);
 //
 // The frame cutter sees only the last byte of a chunk, and a meter's data bytes may be AAh, its
 // frame end. So a chunk goes to the cutter only when it ends where a frame ends: at once when
-// the bytes waiting are one whole frame by its length byte. Once a frame's length byte is in,
-// the rest of that frame is awaited for up to the frame time-out whatever pauses the line makes
-// (a USB bridge may pause inside a frame, right after a data byte AAh). What the length byte
+// the bytes waiting are one whole frame by its length byte. Once a frame's header byte is in,
+// its length byte and then the rest of that frame are awaited for up to the frame time-out
+// whatever pauses the line makes (a USB bridge may pause inside a frame, right after its first
+// byte or after a data byte AAh). What the length byte
 // cannot vouch for (too short a length, a frame not ending where its length says) goes to the
 // cutter once the line has been quiet for the silence time.
 class TCP210xComportSocket final : public TCP210xSocket {
@@ -47,11 +48,13 @@ class TCP210xComportSocket final : public TCP210xSocket {
   void PortEvent(F AWork);
   void ReadPort();
   void DeliverWholeFrames();
-  // True when the bytes waiting begin a frame whose length byte promises more of them.
+  // True when the bytes waiting begin a frame whose length byte is still to come or promises
+  // more of them.
   bool AwaitingVouchedFrame() const;
   void WaitForMore();
   void DeliverPending();
   void PortError(QSerialPort::SerialPortError AError);
+  void ClosePort();
 
   QString FComportName;
   TBytes FPending;

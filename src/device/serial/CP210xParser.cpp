@@ -20,10 +20,6 @@ enum : std::uint8_t {
   LipidModel = 0x50,
 };
 
-bool KnownHeader(std::uint8_t AHeader) {
-  return AHeader == 0x53 || AHeader == 0x73 || AHeader == 0x83;
-}
-
 // Byte 4 of a control frame; a frame too short to have one matches no control code.
 int ControlOf(const TBytes& AFrame) {
   return AFrame.size() > 4 ? AFrame[4] : -1;
@@ -69,6 +65,10 @@ void TCP210xParser::Parse(const TBytes& AFrame) {
         AFrame);
   Dispatch(header, AFrame);
   Raise(OnData, this, AFrame);
+}
+
+bool TCP210xParser::KnownHeader(std::uint8_t AHeader) {
+  return AHeader == 0x53 || AHeader == 0x73 || AHeader == 0x83;
 }
 
 void TCP210xParser::Dispatch(const TPacketHeader& AHeader, const TBytes& AFrame) {

@@ -15,6 +15,8 @@ class TCP210xParser : public TObject {
   // A frame with too few bytes for its header, or of a model the catalogue lacks, raises; a
   // frame with a foreign header byte is logged and reported through OnError instead.
   void Parse(const TBytes& AFrame);
+  // The header bytes of the meters spoken to: a frame begins with one of them.
+  static bool KnownHeader(std::uint8_t AHeader);
 
   TNotifyBytes OnSendingID;
   std::function<void()> OnUpdated;

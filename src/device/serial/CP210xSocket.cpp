@@ -18,7 +18,9 @@ TCP210xSocket::TCP210xSocket() {
 }
 
 void TCP210xSocket::Disconnect() {
-  FBuffer.Clear();
+  // The host ending the link (the system reported the cable gone, or another link took over)
+  // cuts a transfer under way as surely as the line failing does.
+  LinkLost();
 }
 
 void TCP210xSocket::ClearBuffer() {

@@ -14,6 +14,7 @@ class TCP210xSocket : public TSocket {
  public:
   TCP210xSocket();
 
+  // Empties the receive buffer; a transfer under way ends as failed.
   void Disconnect() override;
   // Empties the receive buffer; the packet list stays.
   void ClearBuffer() override;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ui_DeviceDownloadMgrDlg.h"
+#include "view/framework/WindowPlacement.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ TvDeviceDownloadMgrDlg::TvDeviceDownloadMgrDlg(QWidget* AParent)
   vm.OnDeviceDownloadMeasure = [this] { Draw(); };
   vm.OnDeviceDataConvert = [this] { Draw(); };
   vm.OnClose = [this] { close(); };
+  vm.OnStatusChanged = [this] { Draw(); };
   Instance() = this;
 }
 
@@ -37,6 +39,7 @@ TvDeviceDownloadMgrDlg::~TvDeviceDownloadMgrDlg() {
   vm.OnDeviceDownloadMeasure = nullptr;
   vm.OnDeviceDataConvert = nullptr;
   vm.OnClose = nullptr;
+  vm.OnStatusChanged = nullptr;
 }
 
 void TvDeviceDownloadMgrDlg::Open() {
@@ -47,11 +50,8 @@ void TvDeviceDownloadMgrDlg::Open() {
   }
   TvDeviceDownloadMgrDlg& dialog = *Instance();
   dialog.Draw();
-  // Centred over the window the user works in, as it comes up.
-  if (QWidget* active = QApplication::activeWindow(); !dialog.isVisible() && active)
-    dialog.move(active->geometry().center() - dialog.rect().center());
   // It stays on top of the other windows by itself.
-  dialog.show();
+  ShowOverActiveWindow(dialog);
 }
 
 void TvDeviceDownloadMgrDlg::Draw() {

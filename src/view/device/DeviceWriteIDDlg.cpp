@@ -4,6 +4,7 @@
 
 #include "ui_DeviceWriteIDDlg.h"
 #include "view/device/WrittenMark.h"
+#include "view/framework/WindowPlacement.h"
 
 TvDeviceWriteIDDlg::TvDeviceWriteIDDlg(QWidget* AParent)
     : Tv(AParent), FUi(std::make_unique<Ui::TvDeviceWriteIDDlg>()) {
@@ -29,8 +30,13 @@ TvDeviceWriteIDDlg::~TvDeviceWriteIDDlg() {
 }
 
 TvDeviceWriteIDDlg* TvDeviceWriteIDDlg::Opne() {
-  auto* dialog = new TvDeviceWriteIDDlg(QApplication::activeWindow());
-  dialog->show();
+  // Without owner: a meter may finish while another dialog is active, and closing that one must
+  // not take the prompt and its pending write along. Still open when the program ends, it goes
+  // with the application.
+  auto* dialog = new TvDeviceWriteIDDlg();
+  connect(qApp, &QCoreApplication::aboutToQuit, dialog, &QObject::deleteLater);
+  // It stays on top of the other windows by itself.
+  ShowOverActiveWindow(*dialog);
   return dialog;
 }
 
