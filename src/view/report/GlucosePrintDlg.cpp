@@ -220,7 +220,7 @@ void TvGlucosePrintDlg::ReportBeforePrint(TReportObject& AObject) const {
   if (AObject.Name == QLatin1String("ImageFooter"))
     AObject.Picture = BgImgCompose(TvmGlucoseReportDlg::vmBgImgDlg().Foot());
   if (source && *source)
-    if (const std::unique_ptr<QImage> picture = (*source)()) AObject.Picture = *picture;
+    if (const std::unique_ptr<QPicture> drawing = (*source)()) AObject.Drawing = *drawing;
 }
 
 void TvGlucosePrintDlg::InitReportPreview() {
@@ -375,10 +375,7 @@ void TvGlucosePrintDlg::ButtonExportClick() {
 void TvGlucosePrintDlg::ExportTo(int AKind, const QString& AFileName) {
   FReport.Prepare();
   if (IsPdfKind(AKind))
-    ReportPdfSave(FReport,
-                  {QLatin1String(PdfTitle), QLatin1String(PdfAuthor),
-                   FUi->CheckBoxPDFEmbeddeFont->isChecked()},
-                  AFileName);
+    ReportPdfSave(FReport, {QLatin1String(PdfTitle), QLatin1String(PdfAuthor)}, AFileName);
   else
     ReportJpegSave(FReport, FUi->TrackBarJpegQuality->value(), AFileName);
   if (IsMailKind(AKind)) Getvm().SendEmail(AFileName);

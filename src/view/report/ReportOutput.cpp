@@ -23,12 +23,11 @@ QPageLayout A4FullPage() {
   return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
 }
 
-void Paint(const TReport& AReport, QPaintDevice& ADevice, const QRectF& APage,
-           TReportText AText = TReportText::rtGlyphs) {
+void Paint(const TReport& AReport, QPaintDevice& ADevice, const QRectF& APage) {
   QPainter painter;
   if (!painter.begin(&ADevice))
     throw EReportOutputError(QStringLiteral("The page cannot be drawn."));
-  AReport.Render(painter, APage, AText);
+  AReport.Render(painter, APage);
   painter.end();
 }
 
@@ -39,10 +38,7 @@ QByteArray Pdf(const TReport& AReport, const TReportPdfInfo& AInfo) {
     QPdfWriter writer(&buffer);
     writer.setPageLayout(A4FullPage());
     writer.setTitle(AInfo.Title);
-    // Qt's PDF writer embeds every font it writes text with; without embedding the glyphs go
-    // in as outlines.
-    Paint(AReport, writer, QRectF(0, 0, writer.width(), writer.height()),
-          AInfo.EmbeddedFont ? TReportText::rtGlyphs : TReportText::rtOutlines);
+    Paint(AReport, writer, QRectF(0, 0, writer.width(), writer.height()));
   }
   return buffer.data();
 }

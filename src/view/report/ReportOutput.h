@@ -13,11 +13,11 @@ class TReport;
 // A report file or print that could not be made; the message names the file or printer.
 TK_DECLARE_EXCEPTION(EReportOutputError, Exception);
 
+// Qt's PDF writer embeds a subset of every font it writes text with, so the file carries its
+// fonts and real text whatever the "Embedded Font" preference says.
 struct TReportPdfInfo {
   QString Title;
   QString Author;
-  // Off: no font program goes into the file, the glyphs are drawn as outlines.
-  bool EmbeddedFont = true;
 };
 
 // The prepared page of the report as PDF bytes: one A4 page.
