@@ -4,12 +4,17 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QSpinBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 
 #include "model/ModelTestSupport.h"
 #include "platform/ShellUtils.h"
@@ -256,6 +261,82 @@ TEST_F(GlucosePrintDlgTest, MailKeepsEachAttachmentAndDoneOnlyFollowsAHandOffTha
   ExportAs(TvGlucosePrintDlg::ekMailJPG);
   ASSERT_EQ(boxes.Asked().size(), 1u);
   EXPECT_EQ(boxes.Asked()[0].Text, MailNotStartedText(File("Mail/VeltoKivra (2).jpg")));
+}
+
+// Printers that write PDF files named after them into a folder; the first is the default.
+class TFilePrinters {
+ public:
+  TFilePrinters(QStringList ANames, QString AFolder)
+      : FSaved(TvGlucosePrintDlg::SetPrinters(
+            {[ANames] { return ANames; }, [ANames] { return ANames.value(0); },
+             [this, ANames, AFolder](const QString& AName) {
+               // As the system's: an unknown name is the default printer.
+               const QString name = ANames.contains(AName) ? AName : ANames.value(0);
+               auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+               printer->setOutputFormat(QPrinter::PdfFormat);
+               printer->setOutputFileName(QDir(AFolder).filePath(name + ".pdf"));
+               Made.push_back(printer.get());
+               return printer;
+             }})) {}
+  ~TFilePrinters() { TvGlucosePrintDlg::SetPrinters(std::move(FSaved)); }
+  TFilePrinters(const TFilePrinters&) = delete;
+  TFilePrinters& operator=(const TFilePrinters&) = delete;
+
+  std::vector<QPrinter*> Made;
+
+ private:
+  TReportPrinters FSaved;
+};
+
+TEST_F(GlucosePrintDlgTest, PrintGoesToTheChosenPrinterWithItsCopiesAndANameWithAmpersandStays) {
+  TFilePrinters printers({"Desk", "Lab & Office"}, FDir.path());
+  FDialog.reset();
+  FDialog = std::make_unique<TvGlucosePrintDlg>();
+  const QList<QAction*> items = FDialog->PopupMenuPrinter().actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_TRUE(items[0]->isChecked()) << "no printer stored: the default one";
+  EXPECT_EQ(items[1]->text(), "Lab && Office") << "shows the name, marks no accelerator";
+  items[1]->trigger();
+  EXPECT_EQ(FDB->Option().PrinterName(), "Lab & Office");
+
+  FDialog->Form().EditCopy->setValue(3);
+  TMessageBoxScript boxes;
+  FDialog->Form().ButtonPrint->click();
+  EXPECT_TRUE(boxes.Asked().empty());
+  ASSERT_EQ(printers.Made.size(), 1u);
+  EXPECT_EQ(printers.Made[0]->copyCount(), 3);
+  EXPECT_TRUE(PdfText(File("Lab & Office.pdf")).contains("Ada"));
+  EXPECT_TRUE(FDialog->Form().ButtonPrint->isEnabled());
+  // The menu is made again after the print, with the chosen printer checked.
+  EXPECT_TRUE(FDialog->PopupMenuPrinter().actions().value(1)->isChecked());
+}
+
+TEST_F(GlucosePrintDlgTest, APrintThatFailsSaysTheSystemsReason) {
+  TFilePrinters printers({"missing folder/printer"}, FDir.path());
+  TMessageBoxScript boxes;
+  FDialog->ButtonPrintClick();
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_EQ(boxes.Asked()[0].Icon, QMessageBox::Critical);
+  EXPECT_TRUE(boxes.Asked()[0].Text.endsWith(QString::fromLocal8Bit(std::strerror(ENOENT))))
+      << boxes.Asked()[0].Text.toStdString();
+  EXPECT_TRUE(FDialog->Form().ButtonPrint->isEnabled());
+}
+
+TEST_F(GlucosePrintDlgTest, PrinterPropertiesWorkWithoutASystemPrinter) {
+  TFilePrinters printers({"Desk"}, FDir.path());
+  FDialog->show();
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shown = dialog->metaObject()->className();
+    dialog->reject();
+  });
+  TMessageBoxScript boxes;
+  FDialog->LabelPrinterPropertiesClick();
+  EXPECT_EQ(shown, "QPrintDialog");
+  EXPECT_TRUE(boxes.Asked().empty());
+  EXPECT_TRUE(FDB->Option().PrinterName().isEmpty()) << "cancelled: nothing stored";
 }
 
 TEST_F(GlucosePrintDlgTest, AStoredKindOutsideTheMenuExportsNothing) {

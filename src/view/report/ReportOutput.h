@@ -35,7 +35,8 @@ void ReportJpegSave(const TReport& AReport, int AQuality, const QString& AFileNa
 // Raises EReportOutputError when no printer is installed.
 std::unique_ptr<QPrinter> ReportPrinter(const QString& APrinterName);
 // Prints the prepared page on APrinter, full page on A4, ACopies copies (at least one). Raises
-// EReportOutputError when the printer cannot take the job.
+// EReportOutputError naming the printer, with the system's reason where there is one, when the
+// printer cannot take the job.
 void ReportPrint(const TReport& AReport, QPrinter& APrinter, int ACopies, const QString& ADocName);
 
 // APdf with an information dictionary holding the title and author (and what it held before),
