@@ -105,10 +105,18 @@ TEST(BgImgSentenceTest, EmptySentenceDrawsTheDefaultAndKeepsTheStoredValue) {
 }
 
 TEST(BgImgSentenceTest, AnySentenceRoundTripsThroughTheSettingsAndAddsNoKey) {
-  const char* const sentences[] = {
-      "two\r\nlines",        "a\nb\rc\n",        "Margin=99",        "x\nMargin=99\n[section]",
-      "[section]",           "\"quoted\"",        "\"",                "back\\slash\\n \\\"",
-      "= starts with equals", "\"half\\\" quoted", "\"\nlead and trail\n\"", "plain"};
+  const char* const sentences[] = {"two\r\nlines",
+                                   "a\nb\rc\n",
+                                   "Margin=99",
+                                   "x\nMargin=99\n[section]",
+                                   "[section]",
+                                   "\"quoted\"",
+                                   "\"",
+                                   "back\\slash\\n \\\"",
+                                   "= starts with equals",
+                                   "\"half\\\" quoted",
+                                   "\"\nlead and trail\n\"",
+                                   "plain"};
   for (const char* sentence : sentences) {
     SCOPED_TRACE(sentence);
     TBgImgSentence written(10, 10);

@@ -54,8 +54,7 @@ QByteArray ReadAll(const QString& AFile) {
 class ExportDlgTest : public tk_test::TViewFixture {
  protected:
   void Create(int ACount = 70, int AStep = 1) {
-    auto vm =
-        std::make_unique<TvmGlucoseExportDlg>(std::make_unique<TDayReadings>(ACount, AStep));
+    auto vm = std::make_unique<TvmGlucoseExportDlg>(std::make_unique<TDayReadings>(ACount, AStep));
     Vm = vm.get();
     GenericClassList().Add(std::move(vm));
     Vm->ExportInfoAssign(TGlucoseExportInfo{TOutputFmt::ofExcel, 0});

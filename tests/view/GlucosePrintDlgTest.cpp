@@ -7,10 +7,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QSpinBox>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
@@ -194,9 +194,10 @@ TEST_F(GlucosePrintDlgTest, TheGraphAndPiesAreVectorShapesOnlyHeaderAndFooterAre
   for (const auto& box : boxes) {
     const QString png = File(box.Name);
     QProcess render;
-    render.start("/usr/bin/pdftoppm", {"-png", "-r", "48", "-x", QString::number(box.Box.x()), "-y",
-                              QString::number(box.Box.y()), "-W", QString::number(box.Box.width()),
-                              "-H", QString::number(box.Box.height()), FSaveAnswer, png});
+    render.start("/usr/bin/pdftoppm",
+                 {"-png", "-r", "48", "-x", QString::number(box.Box.x()), "-y",
+                  QString::number(box.Box.y()), "-W", QString::number(box.Box.width()), "-H",
+                  QString::number(box.Box.height()), FSaveAnswer, png});
     ASSERT_TRUE(render.waitForFinished(30000));
     const QImage image(png + "-1.png");
     ASSERT_FALSE(image.isNull()) << box.Name;
