@@ -38,6 +38,51 @@ T FromName(const std::array<QString, N>& ANames, const QString& AText, T AOther)
   return AOther;
 }
 
+// The sentence as the text of its "Value" line. The settings are lines, so a sentence with a
+// line break is written quoted, with backslash escapes; so is one that looks quoted itself.
+// Any other sentence is written as it is, as it always was.
+QString SentenceToLine(const QString& AValue) {
+  const bool looksQuoted = AValue.size() >= 2 && AValue.startsWith(QLatin1Char('"')) &&
+                           AValue.endsWith(QLatin1Char('"'));
+  if (!looksQuoted && !AValue.contains(QLatin1Char('\r')) && !AValue.contains(QLatin1Char('\n')))
+    return AValue;
+  QString line = QStringLiteral("\"");
+  for (const QChar c : AValue) {
+    if (c == QLatin1Char('\r'))
+      line += QLatin1String("\\r");
+    else if (c == QLatin1Char('\n'))
+      line += QLatin1String("\\n");
+    else if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+      line += QLatin1Char('\\') + c;
+    else
+      line += c;
+  }
+  return line + QLatin1Char('"');
+}
+
+// The sentence of a "Value" line: a quoted line read back, any other as it stands.
+QString LineToSentence(const QString& ALine) {
+  if (ALine.size() < 2 || !ALine.startsWith(QLatin1Char('"')) || !ALine.endsWith(QLatin1Char('"')))
+    return ALine;
+  QString value;
+  for (qsizetype i = 1; i < ALine.size() - 1; ++i) {
+    QChar c = ALine.at(i);
+    if (c == QLatin1Char('"')) return ALine;
+    if (c == QLatin1Char('\\')) {
+      if (++i >= ALine.size() - 1) return ALine;
+      c = ALine.at(i);
+      if (c == QLatin1Char('r'))
+        c = QLatin1Char('\r');
+      else if (c == QLatin1Char('n'))
+        c = QLatin1Char('\n');
+      else if (c != QLatin1Char('\\') && c != QLatin1Char('"'))
+        return ALine;
+    }
+    value += c;
+  }
+  return value;
+}
+
 QString DefaultSettings(const QStringList& AValues) {
   TStringList list;
   for (std::size_t i = 0; i < Keys.size(); ++i)
@@ -125,7 +170,7 @@ void TBgImgSentence::SetPreference(const QString& AKeyValues) {
   FFont.Size = list.GetInteger(KeyFontSize);
   FFont.Color = fontColor;
   FFont.Styles = StrToFontStyles(list.GetString(KeyFontStyles));
-  FValue = list.GetString(KeyValue);
+  FValue = LineToSentence(list.GetString(KeyValue));
   Draw();
 }
 
@@ -220,7 +265,7 @@ void TBgImgSentence::PreferenceUpdate() {
   FPreference.SetColor(KeyFontColor, FFont.Color);
   FPreference.PriorityS(KeyFontStyles, FontStylesToStr(FFont.Styles));
   // An empty sentence keeps the previous "Value" line: the default sentence is drawn instead.
-  if (!FValue.isEmpty()) FPreference.SetString(KeyValue, FValue);
+  if (!FValue.isEmpty()) FPreference.SetString(KeyValue, SentenceToLine(FValue));
 }
 
 void TBgImgSentence::Draw() {

@@ -2,13 +2,20 @@
 
 #include <QDir>
 #include <QSaveFile>
+#include <algorithm>
 
 void SaveFileWhole(const QString& AFileName, const QByteArray& AData) {
   QSaveFile file(AFileName);
   // Unbuffered: a write cut short by a full disk then reports its true length, where a buffered
   // flush would take the part written for the whole.
   bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-  ok = ok && file.write(AData) == AData.size();
+  // A write cut short is continued: the write after it fails with the system's reason ("No space
+  // left on device"), which the cut write itself does not report.
+  for (qint64 written = 0; ok && written < AData.size();) {
+    const qint64 part = file.write(AData.constData() + written, AData.size() - written);
+    ok = part > 0;
+    written += std::max<qint64>(part, 0);
+  }
   QString reason = file.error() != QFileDevice::NoError
                        ? file.errorString()
                        : QStringLiteral("not all bytes could be written");

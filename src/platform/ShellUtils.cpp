@@ -15,6 +15,9 @@ namespace {
 
 // How long the file manager may take to answer, which includes starting it.
 constexpr int FileManagerTimeoutMs = 10000;
+// How long the mail hand-off may take to answer; a mail client that xdg-email runs in the
+// foreground answers only when it is closed.
+constexpr int MailHandOffTimeoutMs = 15000;
 // Variants tried by UniqueFileName before it gives up.
 constexpr int UniqueVariantsMax = 9999;
 
@@ -27,6 +30,30 @@ QString WithTrailingDelimiter(const QString& ADir) {
 bool StartHelper(const QString& AName, const QStringList& AArguments) {
   const QString program = QStandardPaths::findExecutable(AName);
   return !program.isEmpty() && QProcess::startDetached(program, AArguments);
+}
+
+// Runs a desktop helper by its name on the PATH and waits for its answer: True when it ended
+// without error, or still runs after the wait. A helper that still runs is left running: the
+// process object goes once the helper ends, and is never destroyed (which would end the helper)
+// when the program quits first.
+bool RunHelper(const QString& AName, const QStringList& AArguments) {
+  const QString program = QStandardPaths::findExecutable(AName);
+  if (program.isEmpty()) return false;
+  auto* process = new QProcess();
+  process->setProgram(program);
+  process->setArguments(AArguments);
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  process->start();
+  if (process->waitForFinished(MailHandOffTimeoutMs) || process->state() == QProcess::NotRunning) {
+    const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0 &&
+                    process->error() == QProcess::UnknownError;
+    delete process;
+    return ok;
+  }
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  return true;
 }
 
 bool IsAddress(const QString& AFile) {
@@ -93,10 +120,15 @@ bool MailWithAttachment(const QString& ASubject, const QString& ABody, const QSt
   const QFileInfo file(AFile);
   if (!file.isFile() || !file.isReadable()) return false;
   // The arguments after --utf8 are read as UTF-8 whatever the locale, which is how they are passed.
-  return StartHelper(
+  return RunHelper(
       QStringLiteral("xdg-email"),
       {QStringLiteral("--utf8"), QStringLiteral("--subject"), ASubject, QStringLiteral("--body"),
        ABody, QStringLiteral("--attach"), file.absoluteFilePath()});
+}
+
+QString MailNotStartedText(const QString& AFile) {
+  return Format("The mail client could not be started. The file was kept as \"%s\".",
+                {QDir::toNativeSeparators(AFile)});
 }
 
 QString GetFileVersionStr() {

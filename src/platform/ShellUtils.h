@@ -32,9 +32,14 @@ bool MailClientExists();
 
 // Opens a new message in the user's mail client with ASubject, ABody and the file AFile
 // attached; the user sends it from there. The file is left in place: the mail client reads it
-// after this returns. False when the mail client or the file is missing or the hand-off did not
-// start.
+// after this returns. Waits for the hand-off's answer: False when the mail client or the file is
+// missing, or the hand-off did not start or ended with an error (as when no mail client is set
+// up). A hand-off still running after a while is the mail client itself, and counts as started.
 bool MailWithAttachment(const QString& ASubject, const QString& ABody, const QString& AFile);
+
+// The message for a hand-off that failed: the mail client could not be started, and AFile stays
+// where it was written.
+QString MailNotStartedText(const QString& AFile);
 
 // The program's version as the build set it, for example "1.4.2.60".
 QString GetFileVersionStr();

@@ -30,7 +30,11 @@ TvmBgImgDlg::TvmBgImgDlg(const QString& ADataFolder, const TImageFileSize& AImag
       FFoot(SizedLike(AImageFileSize, ImgFileName(FFootFiles))) {
   Router().On(QLatin1String(RouterKey::enHeadFootSettingDlgOpen), [this] {
     HeadFootDataAssign(QString());
-    return OnDialogOpen && OnDialogOpen();
+    if (OnDialogOpen && OnDialogOpen()) return true;
+    // The editor changed the pictures the report prints: a cancelled edit takes back the stored
+    // ones.
+    HeadFootDataAssign(QString());
+    return false;
   });
 }
 

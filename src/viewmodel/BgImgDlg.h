@@ -8,8 +8,9 @@
 #include "model/BgImgSentence.h"
 
 // The report's header and footer pictures with their settings, and the editor that composes
-// them (the request "enHeadFootSettingDlgOpen"). The pictures live in the data folder: the
-// user's "Header.bmp" and "Footer.bmp" when present, else the shipped defaults.
+// them (the request "enHeadFootSettingDlgOpen"; after Cancel the pictures are the stored ones
+// again). The pictures live in the data folder: the user's "Header.bmp" and "Footer.bmp" when
+// present, else the shipped defaults.
 class TvmBgImgDlg : public TObject {
  public:
   // The width and height of the picture in a file; an empty size when it is missing or

@@ -87,9 +87,7 @@ TPeriod TvmGlucoseExportDlg::GetCompletePeriod() const {
 
 void TvmGlucoseExportDlg::SetCustomPeriod(const TPeriod& AValue) {
   FCustomPeriod = AValue;
-  FCustomCnt = 0;
-  for (int i = 0; i < FReadings->GetCount(); ++i)
-    if (AValue.Contain(FReadings->GetDateTime(i))) ++FCustomCnt;
+  FCustomCnt = GetPeriodCnt(TExportPeriod::epCustom);
 }
 
 QString TvmGlucoseExportDlg::GetDateFmt() const {
@@ -106,56 +104,73 @@ bool TvmGlucoseExportDlg::GetOutlookExists() const {
   return MailClientExists();
 }
 
+int TvmGlucoseExportDlg::GetPeriodCnt(TExportPeriod APeriod) const {
+  int count = 0;
+  for (int i = 0; i < FReadings->GetCount(); ++i)
+    if (InPeriod(APeriod, FReadings->GetDateTime(i))) ++count;
+  return count;
+}
+
 void TvmGlucoseExportDlg::Export(TExportKind AKind, TExportPeriod APeriod, TOutputFmt AOutputFmt) {
-  if (FReadings->GetCount() == 0)
-    throw EGlucoseExport(QStringLiteral("There is no data to export."));
+  const std::vector<TExportRow> rows = Rows(APeriod);
+  // An empty file would read as an export that worked.
+  if (rows.empty()) throw EGlucoseExport(QStringLiteral("There is no data to export."));
   FExportKind = AKind;
   if (AKind == TExportKind::ekEmail)
-    SendEmail(APeriod, AOutputFmt);
+    SendEmail(Bytes(rows, AOutputFmt), AOutputFmt);
   else
-    SaveToFile(APeriod, AOutputFmt, FFileName);
+    SaveToFile(Bytes(rows, AOutputFmt), FFileName);
+}
+
+bool TvmGlucoseExportDlg::InPeriod(TExportPeriod APeriod, TDateTime ATime) const {
+  switch (APeriod) {
+    case TExportPeriod::epGraph:
+      return FReadings->GraphPeriod().Contain(ATime);
+    case TExportPeriod::epCustom:
+      return FCustomPeriod.Contain(ATime);
+    case TExportPeriod::epComplete:
+      break;
+  }
+  return true;
 }
 
 std::vector<TExportRow> TvmGlucoseExportDlg::Rows(TExportPeriod APeriod) const {
-  const TPeriod graph = FReadings->GraphPeriod();
   std::vector<TExportRow> rows;
   for (int i = 0; i < FReadings->GetCount(); ++i) {
-    const TDateTime time = FReadings->GetDateTime(i);
-    if (APeriod == TExportPeriod::epGraph && !graph.Contain(time)) continue;
-    if (APeriod == TExportPeriod::epCustom && !FCustomPeriod.Contain(time)) continue;
+    if (!InPeriod(APeriod, FReadings->GetDateTime(i))) continue;
     rows.push_back(TExportRow{FReadings->GetDateStr(i), FReadings->GetTimeStr(i),
                               FReadings->GetEventStr(i), FReadings->GetValueStr(i)});
   }
   return rows;
 }
 
-QByteArray TvmGlucoseExportDlg::ExportBytes(TExportPeriod APeriod, TOutputFmt AOutputFmt) const {
-  const std::vector<TExportRow> rows = Rows(APeriod);
-  if (AOutputFmt == TOutputFmt::ofCsv) return CsvOf(rows, CurrentI18nCode());
+QByteArray TvmGlucoseExportDlg::Bytes(const std::vector<TExportRow>& ARows,
+                                      TOutputFmt AOutputFmt) const {
+  if (AOutputFmt == TOutputFmt::ofCsv) return CsvOf(ARows, CurrentI18nCode());
   const QDateTime created = FClock();
-  return SpreadsheetMLOf(rows, created, FClock());
+  return SpreadsheetMLOf(ARows, created, FClock());
 }
 
-void TvmGlucoseExportDlg::SaveToFile(TExportPeriod APeriod, TOutputFmt AOutputFmt,
-                                     const QString& AFileName) {
+void TvmGlucoseExportDlg::SaveToFile(const QByteArray& ABytes, const QString& AFileName) {
   const QFileInfo target(AFileName);
   if (!QDir().mkpath(target.absolutePath()))
     throw EGlucoseExport(
         QStringLiteral("The file \"%1\" cannot be written: its folder cannot be made")
             .arg(QDir::toNativeSeparators(AFileName)));
   try {
-    SaveFileWhole(AFileName, ExportBytes(APeriod, AOutputFmt));
+    SaveFileWhole(AFileName, ABytes);
   } catch (const EFileWrite& e) {
     throw EGlucoseExport(e.Message());
   }
   FFileName = AFileName;
 }
 
-void TvmGlucoseExportDlg::SendEmail(TExportPeriod APeriod, TOutputFmt AOutputFmt) {
+void TvmGlucoseExportDlg::SendEmail(const QByteArray& ABytes, TOutputFmt AOutputFmt) {
+  // A message already handed over still points at its attachment: each mail gets its own file.
   const QString file =
-      QDir(MailFolder()).filePath(TOutputFmtHelper::AppendExt(AOutputFmt, ExportBaseName));
-  SaveToFile(APeriod, AOutputFmt, file);
+      UniqueFileName(MailFolder(), TOutputFmtHelper::AppendExt(AOutputFmt, ExportBaseName));
+  SaveToFile(ABytes, file);
   if (!MailWithAttachment(QStringLiteral("Velto Kivra Export Data"),
                           QStringLiteral("Sent from Velto Kivra"), file))
-    throw EGlucoseExport(QStringLiteral("The mail client could not be started."));
+    throw EGlucoseExport(MailNotStartedText(file));
 }

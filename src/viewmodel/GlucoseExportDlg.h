@@ -70,6 +70,8 @@ class TvmGlucoseExportDlg : public TObject {
   // Counts the readings whose date and time lie in the period, whole days inclusive.
   void SetCustomPeriod(const TPeriod& AValue);
   int GetCustomCnt() const { return FCustomCnt; }
+  // The number of readings an export of APeriod writes.
+  int GetPeriodCnt(TExportPeriod APeriod) const;
   TOutputFmt OutputFmt() const { return FOutputFmt; }
   TExportPeriod ExportPeriod() const { return FExportPeriod; }
   TExportKind ExportKind() const { return FExportKind; }
@@ -83,18 +85,17 @@ class TvmGlucoseExportDlg : public TObject {
   bool GetOutlookExists() const;
 
   // Writes the readings of APeriod in AOutputFmt into FileName, or hands them to the mail
-  // client. Raises EGlucoseExport when there are no readings, when the file cannot be written
+  // client. Raises EGlucoseExport when APeriod holds no reading, when the file cannot be written
   // (the message names it) or when the mail client did not take the file.
   void Export(TExportKind AKind, TExportPeriod APeriod, TOutputFmt AOutputFmt);
 
-  // The bytes an export of APeriod in AOutputFmt holds.
-  QByteArray ExportBytes(TExportPeriod APeriod, TOutputFmt AOutputFmt) const;
-
  private:
   bool ExportDlgOpen();
+  bool InPeriod(TExportPeriod APeriod, TDateTime ATime) const;
   std::vector<TExportRow> Rows(TExportPeriod APeriod) const;
-  void SaveToFile(TExportPeriod APeriod, TOutputFmt AOutputFmt, const QString& AFileName);
-  void SendEmail(TExportPeriod APeriod, TOutputFmt AOutputFmt);
+  QByteArray Bytes(const std::vector<TExportRow>& ARows, TOutputFmt AOutputFmt) const;
+  void SaveToFile(const QByteArray& ABytes, const QString& AFileName);
+  void SendEmail(const QByteArray& ABytes, TOutputFmt AOutputFmt);
 
   std::unique_ptr<IExportReadings> FReadings;
   TClock FClock;

@@ -9,7 +9,7 @@
 #include "model/Preference.h"
 #include "viewmodel/VmGlucose.h"
 
-class QImage;
+class QPicture;
 
 // The chart's view model: the reading pointed at, the period of the page shown (which the
 // analysis follows), the page length, and the target-range dialogs.
@@ -19,8 +19,8 @@ class TvmGlucoseChart : public TvmGlucose {
 
   // Set by the view: select the reading's page and point at it; render the chart for the report.
   std::function<void(int AIdx)> OnFindIdx;
-  // A new picture of ExportRect's size, which the caller owns.
-  std::function<std::unique_ptr<QImage>()> OnChartBmp;
+  // A new drawing of ExportRect's size, in vector form, which the caller owns.
+  std::function<std::unique_ptr<QPicture>()> OnChartBmp;
   // The size of the picture that the report asks for.
   QRect ExportRect;
 

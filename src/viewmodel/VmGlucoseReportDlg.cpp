@@ -245,5 +245,5 @@ QString TvmGlucoseReportDlg::MailFileName(const QString& AName) {
 void TvmGlucoseReportDlg::SendEmail(const QString& AFileName) const {
   if (!MailWithAttachment(QStringLiteral("Velto Kivra Report"),
                           QStringLiteral("Sent from Velto Kivra"), AFileName))
-    throw EReportMail(QStringLiteral("The mail client could not be started."));
+    throw EReportMail(MailNotStartedText(AFileName));
 }

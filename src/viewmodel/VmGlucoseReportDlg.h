@@ -9,7 +9,7 @@
 #include "viewmodel/VmGlucose.h"
 #include "viewmodel/VmGlucoseReportDlgChart.h"
 
-class QImage;
+class QPicture;
 
 TK_DECLARE_EXCEPTION(EReportMail, Exception);
 class TvmBgImgDlg;
@@ -44,10 +44,11 @@ class TvmGlucoseReportDlg : public TvmGlucose {
   QString GetChartLabel(const QString& AName) const;
   QString GetLabels(const QString& AName) const;
 
-  // Each sets the size of the next picture to ARect's and hands out the view's source of that
-  // picture (which may be unset); a call of the source gives a new picture the caller owns.
-  // The picture itself needs the view's image type, which this layer does not link.
-  using TBmpSource = std::function<std::unique_ptr<QImage>()>;
+  // Each sets the size of the next drawing to ARect's and hands out the view's source of that
+  // drawing (which may be unset); a call of the source gives a new drawing the caller owns, in
+  // vector form, so that the page stays sharp on paper and in a PDF. The drawing itself needs
+  // the view's picture type, which this layer does not link.
+  using TBmpSource = std::function<std::unique_ptr<QPicture>()>;
   const TBmpSource& ChartBmp(const QRect& ARect) const;
   const TBmpSource& MealBmp(const QRect& ARect) const;
   const TBmpSource& TotalBmp(const QRect& ARect) const;

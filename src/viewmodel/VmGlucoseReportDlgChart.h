@@ -9,7 +9,7 @@
 #include "model/GlucoseAnalyser.h"
 #include "viewmodel/VmCommon.h"
 
-class QImage;
+class QPicture;
 
 // The report's four pies.
 enum class TReportPie { rpMeal, rpTotal, rpHyper, rpHypo };
@@ -31,13 +31,14 @@ class TvmGlucoseReportDlgChart : public Tvm {
   // The translator section of the pies' form, which carries the report's labels.
   static constexpr char TranslatorName[] = "TvGlucoseReportDlgChart";
 
-  // Set by the view. Each picture is new, of ExportRect's size, and the caller owns it.
-  std::function<std::unique_ptr<QImage>()> OnMealBmp;
-  std::function<std::unique_ptr<QImage>()> OnTotalBmp;
+  // Set by the view. Each drawing is new, in vector form, of ExportRect's size, and the caller
+  // owns it.
+  std::function<std::unique_ptr<QPicture>()> OnMealBmp;
+  std::function<std::unique_ptr<QPicture>()> OnTotalBmp;
   // The pie of the readings above target.
-  std::function<std::unique_ptr<QImage>()> OnHypoBmp;
+  std::function<std::unique_ptr<QPicture>()> OnHypoBmp;
   // The pie of the readings below target.
-  std::function<std::unique_ptr<QImage>()> OnHyperBmp;
+  std::function<std::unique_ptr<QPicture>()> OnHyperBmp;
   // The label of a name (letter case ignored); empty when there is none.
   std::function<QString(const QString& AName)> OnLabel;
   // A new copy of the analysis was taken: the pies are filled again.

@@ -104,6 +104,42 @@ TEST(BgImgSentenceTest, EmptySentenceDrawsTheDefaultAndKeepsTheStoredValue) {
   EXPECT_EQ(s.SentenceToDraw(), "");
 }
 
+TEST(BgImgSentenceTest, AnySentenceRoundTripsThroughTheSettingsAndAddsNoKey) {
+  const char* const sentences[] = {"two\r\nlines",
+                                   "a\nb\rc\n",
+                                   "Margin=99",
+                                   "x\nMargin=99\n[section]",
+                                   "[section]",
+                                   "\"quoted\"",
+                                   "\"",
+                                   "back\\slash\\n \\\"",
+                                   "= starts with equals",
+                                   "\"half\\\" quoted",
+                                   "\"\nlead and trail\n\"",
+                                   "plain"};
+  for (const char* sentence : sentences) {
+    SCOPED_TRACE(sentence);
+    TBgImgSentence written(10, 10);
+    written.SetPreference(HeaderDefaultSettings());
+    written.SetValue(QString::fromUtf8(sentence));
+    const QString settings = written.GetPreference();
+    EXPECT_EQ(settings.count(QStringLiteral("\r\n")), 11) << settings.toStdString();
+    EXPECT_EQ(Line(settings, QStringLiteral("Margin")), "Margin=10");
+
+    TBgImgSentence read(10, 10);
+    read.SetPreference(settings);
+    EXPECT_EQ(read.GetValue(), QString::fromUtf8(sentence));
+    EXPECT_EQ(read.Margin(), 10);
+    EXPECT_EQ(read.GetPreference(), settings);
+  }
+  // A stored sentence of one line reads as it always did, escapes and all.
+  TBgImgSentence stored(10, 10);
+  QString settings = HeaderDefaultSettings();
+  settings.replace(QStringLiteral("Value=Velto Kivra"), QStringLiteral("Value=a\\nb \"c"));
+  stored.SetPreference(settings);
+  EXPECT_EQ(stored.GetValue(), "a\\nb \"c");
+}
+
 TEST(BgImgSentenceTest, EmptyFontNameKeepsThePreviousFont) {
   TBgImgSentence s(10, 10);
   QString named = HeaderDefaultSettings();

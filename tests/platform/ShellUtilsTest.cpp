@@ -60,6 +60,23 @@ TEST_F(DesktopStubsTest, MailFailsWithoutTheMailClientOrTheFile) {
   EXPECT_FALSE(MailWithAttachment("s", "b", attachment));
 }
 
+TEST_F(DesktopStubsTest, TheMailHandOffsAnswerDecides) {
+  const QString attachment = FRoot.filePath("report.pdf");
+  QFile file(attachment);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  // 3: xdg-email found no way to open a mail.
+  for (const auto& [code, handedOver] : {std::pair{0, true}, {3, false}, {1, false}}) {
+    FStubs.ExitWith("xdg-email", code);
+    FStubs.Forget("xdg-email");
+    EXPECT_EQ(MailWithAttachment("s", "b", attachment), handedOver) << code;
+    EXPECT_TRUE(FStubs.Started("xdg-email")) << "answered only once it ended";
+    EXPECT_TRUE(QFile::exists(attachment));
+  }
+  EXPECT_EQ(MailNotStartedText(attachment),
+            "The mail client could not be started. The file was kept as \"" + attachment + "\".");
+}
+
 TEST_F(DesktopStubsTest, ShellOpenPassesAnAddressAsItIsAndAFileAsAnAbsolutePath) {
   const QString address = "https://example.org/a b?q='x\"y'&r=1";
   EXPECT_TRUE(ShellOpen(address));

@@ -18,20 +18,26 @@ class TDesktopStubs {
  public:
   explicit TDesktopStubs(const QString& AFolder) : FFolder(AFolder) {
     QDir().mkpath(FFolder);
-    for (const char* name : {"xdg-open", "xdg-email"}) {
-      QFile stub(Stub(name));
-      EXPECT_TRUE(stub.open(QIODevice::WriteOnly)) << name;
-      // NUL-separated, so that blanks, quotes and line breaks arrive as they were.
-      stub.write(
-          "#!/bin/sh\n"
-          "out=\"$0.args\"\n"
-          "printf '%s\\0' \"$@\" > \"$out.tmp\" && /bin/mv \"$out.tmp\" \"$out\"\n");
-      stub.close();
-      stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    for (const char* name : {"xdg-open", "xdg-email"}) ExitWith(name, 0);
   }
 
   const QString& Folder() const { return FFolder; }
+
+  // From now on the stub ends with AExitCode after writing its arguments down; xdg-email ends
+  // with 3 where no mail client is set up.
+  void ExitWith(const char* AStub, int AExitCode) const {
+    QFile stub(Stub(AStub));
+    EXPECT_TRUE(stub.open(QIODevice::WriteOnly)) << AStub;
+    // NUL-separated, so that blanks, quotes and line breaks arrive as they were.
+    stub.write(
+        "#!/bin/sh\n"
+        "out=\"$0.args\"\n"
+        "printf '%s\\0' \"$@\" > \"$out.tmp\" && /bin/mv \"$out.tmp\" \"$out\"\n"
+        "exit " +
+        QByteArray::number(AExitCode) + "\n");
+    stub.close();
+    stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
 
   // The arguments a stub was started with, once it has written them down; none after a wait in
   // vain.

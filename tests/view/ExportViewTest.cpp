@@ -19,13 +19,13 @@ namespace {
 
 using tk_test::TMessageBoxScript;
 
-// Readings of 10 January to 20 March 2026, one a day at noon.
+// Readings from 10 January 2026 at noon, one every AStep days; no graph period.
 class TDayReadings : public IExportReadings {
  public:
-  explicit TDayReadings(int ACount) : FCount(ACount) {}
+  explicit TDayReadings(int ACount, int AStep = 1) : FCount(ACount), FStep(AStep) {}
   int GetCount() const override { return FCount; }
   TDateTime GetDateTime(int I) const override {
-    return TDateTime::Encode(2026, 1, 10, 12, 0).AddDays(I);
+    return TDateTime::Encode(2026, 1, 10, 12, 0).AddDays(I * FStep);
   }
   QString GetDateStr(int I) const override { return QString::number(I); }
   QString GetTimeStr(int) const override { return QStringLiteral("12:00"); }
@@ -36,6 +36,7 @@ class TDayReadings : public IExportReadings {
 
  private:
   int FCount;
+  int FStep;
 };
 
 template <typename T>
@@ -52,8 +53,8 @@ QByteArray ReadAll(const QString& AFile) {
 
 class ExportDlgTest : public tk_test::TViewFixture {
  protected:
-  void Create(int ACount = 70) {
-    auto vm = std::make_unique<TvmGlucoseExportDlg>(std::make_unique<TDayReadings>(ACount));
+  void Create(int ACount = 70, int AStep = 1) {
+    auto vm = std::make_unique<TvmGlucoseExportDlg>(std::make_unique<TDayReadings>(ACount, AStep));
     Vm = vm.get();
     GenericClassList().Add(std::move(vm));
     Vm->ExportInfoAssign(TGlucoseExportInfo{TOutputFmt::ofExcel, 0});
@@ -134,6 +135,40 @@ TEST_F(ExportDlgTest, TheFormatSetsTheExtensionAndTheCustomRangeFollowsItsDates)
   EXPECT_EQ(Child<QDateEdit>(dialog, "DatePickerEnd").date(), QDate(2026, 2, 10));
   EXPECT_EQ(Vm->GetCustomCnt(), 11);
   EXPECT_TRUE(Child<QRadioButton>(dialog, "ButtonCustom").text().contains("(11, "));
+}
+
+TEST_F(ExportDlgTest, OkStaysDisabledWhileTheChosenPeriodHoldsNoReading) {
+  Create(10, 7);
+  TvGlucoseExportDlg dialog;
+  Child<QLineEdit>(dialog, "EditOutput").setText(File("none.xls"));
+  auto& ok = Child<QPushButton>(dialog, "ButtonOk");
+  const struct {
+    const char* Choice;
+    QDate Begin;
+    QDate End;
+    bool Enabled;
+  } cases[] = {
+      {"ButtonCustom", QDate(2026, 1, 11), QDate(2026, 1, 16), false},
+      {"ButtonCustom", QDate(2026, 1, 11), QDate(2026, 1, 17), true},
+      {"ButtonGraph", {}, {}, false},
+      {"ButtonComplete", {}, {}, true},
+      {"ButtonCustom", QDate(2026, 1, 12), QDate(2026, 1, 12), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Choice << " " << c.Begin.day() << "-" << c.End.day());
+    if (c.Begin.isValid()) {
+      Child<QDateEdit>(dialog, "DatePickerBegin").setDate(c.Begin);
+      Child<QDateEdit>(dialog, "DatePickerEnd").setDate(c.End);
+    }
+    Child<QRadioButton>(dialog, c.Choice).click();
+    EXPECT_EQ(ok.isEnabled(), c.Enabled);
+  }
+  // Reached anyway, the empty period is refused with the message of an empty set.
+  const TMessageBoxScript boxes;
+  EXPECT_FALSE(dialog.ButtonOkClick());
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_EQ(boxes.Asked()[0].Text, "There is no data to export.");
+  EXPECT_FALSE(QFile::exists(File("none.xls")));
 }
 
 class FileWorkCompleteTest : public tk_test::TViewFixture {

@@ -370,9 +370,9 @@ TEST_F(GlucoseViewTest, ChartPictureHasTheSizeAskedForAndOneReadingGetsItsDay) {
 
   TvmGlucoseChart& vm = GenericClassList().Get<TvmGlucoseChart>();
   vm.ExportRect = QRect(0, 0, 640, 320);
-  const std::unique_ptr<QImage> picture = vm.OnChartBmp();
-  ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->size(), QSize(640, 320));
+  const std::unique_ptr<QPicture> drawing = vm.OnChartBmp();
+  ASSERT_TRUE(drawing);
+  EXPECT_EQ(drawing->boundingRect(), QRect(0, 0, 640, 320));
 }
 
 // A date label under the chart stands on its midnight, whole days apart, and the labels fit

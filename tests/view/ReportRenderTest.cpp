@@ -40,9 +40,9 @@ class ReportRenderTest : public ::testing::Test {
     report.OnBeforePrint = [AFont](TReportObject& AObject) { AObject.FontName = AFont; };
     return report;
   }
-  QString Pdf(const TReport& AReport, bool AEmbedded, const QString& AName = "report.pdf") {
+  QString Pdf(const TReport& AReport, const QString& AName = "report.pdf") {
     const QString file = FDir.filePath(AName);
-    ReportPdfSave(AReport, {"Velto Kivra Report", "Pellam SPA", AEmbedded}, file);
+    ReportPdfSave(AReport, {"Velto Kivra Report", "Pellam SPA"}, file);
     return file;
   }
 
@@ -72,7 +72,7 @@ TEST_F(ReportRenderTest, PdfIsOneA4PageWithTitleAuthorLabelsMatrixAndTheLiteralN
   const QString note = QStringLiteral("[morning, evening] 12%s %d [UserName]");
   report.FindObject(ReportNoteName)->Text = note;
   report.Prepare();
-  const QString file = Pdf(report, true);
+  const QString file = Pdf(report);
 
   const QString info = RunTool("pdfinfo", {file});
   EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
@@ -92,28 +92,6 @@ TEST_F(ReportRenderTest, PdfIsOneA4PageWithTitleAuthorLabelsMatrixAndTheLiteralN
   EXPECT_FALSE(text.contains("<Remark>"));
 }
 
-TEST_F(ReportRenderTest, FontsAreEmbeddedOrTheGlyphsGoInAsOutlines) {
-  TReport report = MakeReport();
-  report.Prepare();
-  const QString embedded = RunTool("pdffonts", {Pdf(report, true, "embedded.pdf")});
-  EXPECT_TRUE(embedded.contains(QRegularExpression("Nanum\\S*\\s+CID TrueType\\s+\\S+\\s+yes")))
-      << embedded.toStdString();
-
-  const QString file = Pdf(report, false, "outlines.pdf");
-  const QStringList fonts = RunTool("pdffonts", {file}).split('\n', Qt::SkipEmptyParts);
-  EXPECT_EQ(fonts.size(), 2) << "only the heading lines";
-  // The page still shows its texts.
-  const QString png = FDir.filePath("outlines");
-  RunTool("pdftoppm",
-          {"-png", "-r", "48", "-x", "30", "-y", "105", "-W", "150", "-H", "15", file, png});
-  const QImage name(png + "-1.png");
-  ASSERT_FALSE(name.isNull());
-  int dark = 0;
-  for (int y = 0; y < name.height(); ++y)
-    for (int x = 0; x < name.width(); ++x) dark += qGray(name.pixel(x, y)) < 96;
-  EXPECT_GT(dark, 20);
-}
-
 TEST_F(ReportRenderTest, KoreanAndChineseReportsHoldTheirGlyphs) {
   const struct {
     const char* Font;
@@ -125,11 +103,15 @@ TEST_F(ReportRenderTest, KoreanAndChineseReportsHoldTheirGlyphs) {
       return AName == "UserName" ? QString::fromUtf8(c.Name) : AName;
     });
     report.Prepare();
-    const QString file = Pdf(report, true, QStringLiteral("%1.pdf").arg(c.Font));
+    const QString file = Pdf(report, QStringLiteral("%1.pdf").arg(c.Font));
     EXPECT_TRUE(
         Squeezed(RunTool("pdftotext", {file, "-"})).contains(Squeezed(QString::fromUtf8(c.Name))))
         << c.Font;
-    EXPECT_TRUE(RunTool("pdffonts", {file}).contains(c.Family)) << c.Font;
+    // The family's subset travels in the file.
+    EXPECT_TRUE(RunTool("pdffonts", {file})
+                    .contains(QRegularExpression(QString::fromLatin1(c.Family) +
+                                                 "\\S*\\s+CID TrueType\\s+\\S+\\s+yes")))
+        << c.Font;
   }
 }
 
@@ -174,7 +156,7 @@ TEST_F(ReportRenderTest, AFileThatCannotBeWrittenRaisesNamingItAndLeavesTheOldFi
   blocker.close();
   const QString unreachable = FDir.filePath("not-a-folder/report.pdf");
   try {
-    ReportPdfSave(report, {"t", "a", true}, unreachable);
+    ReportPdfSave(report, {"t", "a"}, unreachable);
     FAIL() << "no error";
   } catch (const EFileWrite& e) {
     EXPECT_TRUE(e.Message().contains(unreachable)) << e.what();

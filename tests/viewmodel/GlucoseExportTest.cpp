@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 #include "foundation/RouterKeys.h"
 #include "model/MailFolder.h"
 #include "model/ModelTestSupport.h"
+#include "platform/ShellUtils.h"
 #include "support/DesktopStubs.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScopedEnv.h"
@@ -167,16 +170,6 @@ TEST_F(GlucoseExportTest, CsvIsWrittenInTheCodePageOfTheLanguage) {
   }
 }
 
-TEST_F(GlucoseExportTest, EmptyReadingSetIsRefusedAndWritesNothing) {
-  Create(std::make_unique<TFakeReadings>());
-  EXPECT_EQ(Vm->GetCompleteCnt(), 0);
-  EXPECT_TRUE(Vm->GetCompletePeriod().Equal(TPeriod{}));
-  Vm->SetFileName(Target("none.xls"));
-  EXPECT_THROW(Vm->Export(TExportKind::ekFile, TExportPeriod::epComplete, TOutputFmt::ofExcel),
-               EGlucoseExport);
-  EXPECT_FALSE(QFile::exists(Target("none.xls")));
-}
-
 TEST_F(GlucoseExportTest, AFileThatCannotBeWrittenNamesItselfAndTheOldFileStays) {
   Create();
   const QString target = Target("old.csv");
@@ -192,6 +185,9 @@ TEST_F(GlucoseExportTest, AFileThatCannotBeWrittenNamesItselfAndTheOldFileStays)
     FAIL() << "no error";
   } catch (const EGlucoseExport& e) {
     EXPECT_TRUE(e.Message().contains(target)) << e.Message().toStdString();
+    // The system's reason: a file size limit stands in for a full disk.
+    EXPECT_TRUE(e.Message().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << e.Message().toStdString();
   }
   EXPECT_EQ(ReadAll(target), "old");
 }
@@ -239,23 +235,80 @@ class GlucoseExportMailTest : public GlucoseExportTest {
   std::unique_ptr<tk_test::TDesktopStubs> FStubs;
 };
 
-TEST_F(GlucoseExportMailTest, TheAttachmentIsHandedOverAndStaysInThePrivateFolder) {
+TEST_F(GlucoseExportMailTest, EachAttachmentIsHandedOverUnderItsOwnNameAndStaysInThePrivateFolder) {
   Create();
   const TScopedEnv path("PATH", QFile::encodeName(FStubs->Folder()));
   ASSERT_TRUE(Vm->GetOutlookExists());
-  Vm->Export(TExportKind::ekEmail, TExportPeriod::epGraph, TOutputFmt::ofCsv);
-
-  const QString attachment = QDir(FDir.path()).filePath("Mail/VELTOKIVRA.csv");
-  EXPECT_EQ(FStubs->Arguments("xdg-email"),
-            QStringList({"--utf8", "--subject", "Velto Kivra Export Data", "--body",
-                         "Sent from Velto Kivra", "--attach", attachment}));
-  EXPECT_EQ(ReadAll(attachment), Expected("graph.csv")) << "still there after the hand-off";
-  EXPECT_EQ(
-      QFile::permissions(QFileInfo(attachment).path()) & (QFile::ReadOther | QFile::ReadGroup),
-      QFileDevice::Permissions());
+  const struct {
+    TExportPeriod Period;
+    const char* Attachment;
+  } cases[] = {{TExportPeriod::epGraph, "Mail/VELTOKIVRA.csv"},
+               {TExportPeriod::epComplete, "Mail/VELTOKIVRA (2).csv"}};
+  for (const auto& c : cases) {
+    FStubs->Forget("xdg-email");
+    Vm->Export(TExportKind::ekEmail, c.Period, TOutputFmt::ofCsv);
+    const QString attachment = QDir(FDir.path()).filePath(c.Attachment);
+    EXPECT_EQ(FStubs->Arguments("xdg-email"),
+              QStringList({"--utf8", "--subject", "Velto Kivra Export Data", "--body",
+                           "Sent from Velto Kivra", "--attach", attachment}));
+    EXPECT_TRUE(QFile::exists(attachment)) << "still there after the hand-off";
+  }
+  const QString first = QDir(FDir.path()).filePath(cases[0].Attachment);
+  EXPECT_EQ(ReadAll(first), Expected("graph.csv")) << "the first mail's file is its own";
+  EXPECT_EQ(QFile::permissions(QFileInfo(first).path()) & (QFile::ReadOther | QFile::ReadGroup),
+            QFileDevice::Permissions());
 
   MailFolderClean();
-  EXPECT_FALSE(QFile::exists(attachment)) << "the next start removes it";
+  EXPECT_FALSE(QFile::exists(first)) << "the next start removes it";
+}
+
+TEST_F(GlucoseExportMailTest, AHandOffThatFailsSaysWhereTheFileWasKept) {
+  Create();
+  const TScopedEnv path("PATH", QFile::encodeName(FStubs->Folder()));
+  FStubs->ExitWith("xdg-email", 3);
+  const QString attachment = QDir(FDir.path()).filePath("Mail/VELTOKIVRA.xls");
+  try {
+    Vm->Export(TExportKind::ekEmail, TExportPeriod::epComplete, TOutputFmt::ofExcel);
+    FAIL() << "no error";
+  } catch (const EGlucoseExport& e) {
+    EXPECT_EQ(e.Message(), MailNotStartedText(attachment));
+  }
+  EXPECT_TRUE(ReadAll(attachment).startsWith("<?xml"));
+}
+
+TEST_F(GlucoseExportMailTest, APeriodWithoutReadingsIsRefusedAndNothingIsWrittenOrMailed) {
+  const TScopedEnv path("PATH", QFile::encodeName(FStubs->Folder()));
+  Create();
+  // Days without a reading, and a graph period of them too.
+  Vm->SetCustomPeriod(TPeriod::Create(At(5, 0, 0), At(6, 0, 0)));
+  Readings->Graph = Vm->CustomPeriod();
+  const struct {
+    bool NoReadingAtAll;
+    TExportKind Kind;
+    TExportPeriod Period;
+    TOutputFmt Fmt;
+  } cases[] = {
+      {false, TExportKind::ekFile, TExportPeriod::epCustom, TOutputFmt::ofExcel},
+      {false, TExportKind::ekFile, TExportPeriod::epCustom, TOutputFmt::ofCsv},
+      {false, TExportKind::ekEmail, TExportPeriod::epCustom, TOutputFmt::ofCsv},
+      {false, TExportKind::ekFile, TExportPeriod::epGraph, TOutputFmt::ofCsv},
+      {true, TExportKind::ekFile, TExportPeriod::epComplete, TOutputFmt::ofExcel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << &c - cases);
+    if (c.NoReadingAtAll) Readings->Readings.clear();
+    EXPECT_EQ(Vm->GetPeriodCnt(c.Period), 0);
+    Vm->SetFileName(Target("none.file"));
+    try {
+      Vm->Export(c.Kind, c.Period, c.Fmt);
+      ADD_FAILURE() << "exported";
+    } catch (const EGlucoseExport& e) {
+      EXPECT_EQ(e.Message(), "There is no data to export.");
+    }
+    EXPECT_FALSE(QFile::exists(Target("none.file")));
+    EXPECT_TRUE(QDir(Target("Mail")).isEmpty());
+    EXPECT_FALSE(FStubs->Started("xdg-email"));
+  }
 }
 
 TEST_F(GlucoseExportMailTest, AHandOffWithoutAMailClientIsAnError) {

@@ -356,28 +356,27 @@ void TvGlucoseChart::ChartMouseMove(QPoint APos) {
   Getvm().SetAnnotationIdx(index);
 }
 
-std::unique_ptr<QImage> TvGlucoseChart::ChartBmp() {
-  const QRect rect = Getvm().ExportRect;
-  auto image = std::make_unique<QImage>(rect.size().expandedTo(QSize(1, 1)),
-                                        QImage::Format_ARGB32_Premultiplied);
-  image->fill(Qt::white);
+std::unique_ptr<QPicture> TvGlucoseChart::ChartBmp() {
+  const QSize size = Getvm().ExportRect.size().expandedTo(QSize(1, 1));
+  auto drawing = std::make_unique<QPicture>();
   const bool callout = FCallout->isVisible();
   FCallout->hide();
-  // Laid out at the picture's own size, so that axis texts keep their size: the page's chart
+  // Laid out at the drawing's own size, so that axis texts keep their size: the page's chart
   // squeezed into a report box would make them unreadable.
   const QSizeF shown = FChart->size();
-  FChart->resize(image->size());
+  FChart->resize(size);
   FChart->layout()->activate();
   {
-    QPainter painter(image.get());
+    QPainter painter(drawing.get());
     painter.setRenderHint(QPainter::Antialiasing);
-    FChart->scene()->render(&painter, QRectF(QPointF(0, 0), image->size()),
-                            QRectF(FChart->pos(), image->size()), Qt::IgnoreAspectRatio);
+    FChart->scene()->render(&painter, QRectF(QPointF(0, 0), size), QRectF(FChart->pos(), size),
+                            Qt::IgnoreAspectRatio);
   }
+  drawing->setBoundingRect(QRect(QPoint(0, 0), size));
   FChart->resize(shown);
   FChart->layout()->activate();
   FCallout->setVisible(callout);
-  return image;
+  return drawing;
 }
 
 void TvGlucoseChart::GlucosePreferenceAssign() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPicture>
 #include <memory>
 #include <vector>
 
@@ -41,8 +42,9 @@ class TvGlucoseChart : public Tv<TvmGlucoseChart> {
   QColor SeriesGetPointerStyle(int AIndex) const;
   // Points at the reading nearest to APos (viewport pixels), as the mouse does.
   void ChartMouseMove(QPoint APos);
-  // The chart drawn for the report: a new picture of the view model's ExportRect size.
-  std::unique_ptr<QImage> ChartBmp();
+  // The chart drawn for the report: a new drawing in vector form of the view model's ExportRect
+  // size.
+  std::unique_ptr<QPicture> ChartBmp();
 
  protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;

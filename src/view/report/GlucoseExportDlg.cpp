@@ -115,8 +115,11 @@ void TvGlucoseExportDlg::ValidateCondition() {
         TPeriod::Create(DateOf(FUi->DatePickerBegin->date()), DateOf(FUi->DatePickerEnd->date())));
     DataSelectionBntCaptionAssign();
   }
-  FUi->ButtonOk->setEnabled(!FUi->EditOutput->text().isEmpty() && FPeriods->checkedId() >= 0 &&
-                            FFormats->checkedId() >= 0);
+  // A period without readings has nothing to export.
+  FUi->ButtonOk->setEnabled(
+      !FUi->EditOutput->text().isEmpty() && FPeriods->checkedId() >= 0 &&
+      FFormats->checkedId() >= 0 &&
+      Getvm().GetPeriodCnt(TExportPeriodHelper::Create(FPeriods->checkedId())) > 0);
 }
 
 void TvGlucoseExportDlg::DatePickerChange() {

@@ -59,6 +59,12 @@ QString AskSaveFileName(QWidget* AParent, const TReportSaveRequest& ARequest) {
   return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
+TReportPrinters& Printers() {
+  static TReportPrinters printers{&QPrinterInfo::availablePrinterNames,
+                                  &QPrinterInfo::defaultPrinterName, &ReportPrinter};
+  return printers;
+}
+
 TvGlucosePrintDlg::TSaveFileNameFunc& SaveFileNameFunc() {
   static TvGlucosePrintDlg::TSaveFileNameFunc func = AskSaveFileName;
   return func;
@@ -191,6 +197,10 @@ TvGlucosePrintDlg::TSaveFileNameFunc TvGlucosePrintDlg::SetSaveFileNameFunc(
   return std::exchange(SaveFileNameFunc(), AFunc ? std::move(AFunc) : AskSaveFileName);
 }
 
+TReportPrinters TvGlucosePrintDlg::SetPrinters(TReportPrinters APrinters) {
+  return std::exchange(Printers(), std::move(APrinters));
+}
+
 bool TvGlucosePrintDlg::eventFilter(QObject* AWatched, QEvent* AEvent) {
   if (AWatched == FUi->LabelPDFEmbeddedFont && AEvent->type() == QEvent::MouseButtonRelease) {
     FUi->CheckBoxPDFEmbeddeFont->toggle();
@@ -220,7 +230,7 @@ void TvGlucosePrintDlg::ReportBeforePrint(TReportObject& AObject) const {
   if (AObject.Name == QLatin1String("ImageFooter"))
     AObject.Picture = BgImgCompose(TvmGlucoseReportDlg::vmBgImgDlg().Foot());
   if (source && *source)
-    if (const std::unique_ptr<QImage> picture = (*source)()) AObject.Picture = *picture;
+    if (const std::unique_ptr<QPicture> drawing = (*source)()) AObject.Drawing = *drawing;
 }
 
 void TvGlucosePrintDlg::InitReportPreview() {
@@ -234,9 +244,9 @@ void TvGlucosePrintDlg::InitReportPreview() {
 
 void TvGlucosePrintDlg::MakePrinterItems() {
   const QString last = Getvm().GetPrinterLastUsed();
-  const QStringList printers = QPrinterInfo::availablePrinterNames();
+  const QStringList printers = Printers().Names();
   // A name no installed printer has stands for the default printer.
-  const QString chosen = printers.contains(last) ? last : QPrinterInfo::defaultPrinterName();
+  const QString chosen = printers.contains(last) ? last : Printers().DefaultName();
   for (QAction* item : FPrinterItems->actions()) delete item;
   for (const QString& printer : printers) {
     auto* item = new QAction(MenuCaption(printer), FPrinterItems);
@@ -300,7 +310,7 @@ void TvGlucosePrintDlg::ZoomBy(int APosition) {
 void TvGlucosePrintDlg::ButtonPrintClick() {
   const TDisabledWhile busy(*FUi->ButtonPrint);
   try {
-    if (!FPrinter) FPrinter = ReportPrinter(Getvm().GetPrinterLastUsed());
+    if (!FPrinter) FPrinter = Printers().Printer(Getvm().GetPrinterLastUsed());
     FReport.Prepare();
     ReportPrint(FReport, *FPrinter, FUi->EditCopy->value(), QLatin1String(PdfTitle));
   } catch (const Exception& E) {
@@ -312,7 +322,7 @@ void TvGlucosePrintDlg::ButtonPrintClick() {
 
 void TvGlucosePrintDlg::LabelPrinterPropertiesClick() {
   try {
-    if (!FPrinter) FPrinter = ReportPrinter(Getvm().GetPrinterLastUsed());
+    if (!FPrinter) FPrinter = Printers().Printer(Getvm().GetPrinterLastUsed());
   } catch (const Exception& E) {
     ShowErrorMessage(E.Message());
     return;
@@ -375,10 +385,7 @@ void TvGlucosePrintDlg::ButtonExportClick() {
 void TvGlucosePrintDlg::ExportTo(int AKind, const QString& AFileName) {
   FReport.Prepare();
   if (IsPdfKind(AKind))
-    ReportPdfSave(FReport,
-                  {QLatin1String(PdfTitle), QLatin1String(PdfAuthor),
-                   FUi->CheckBoxPDFEmbeddeFont->isChecked()},
-                  AFileName);
+    ReportPdfSave(FReport, {QLatin1String(PdfTitle), QLatin1String(PdfAuthor)}, AFileName);
   else
     ReportJpegSave(FReport, FUi->TrackBarJpegQuality->value(), AFileName);
   if (IsMailKind(AKind)) Getvm().SendEmail(AFileName);

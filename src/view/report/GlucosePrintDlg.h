@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,14 @@ struct TReportSaveRequest {
   QString DefaultSuffix;
 };
 
+// The printers the dialog offers: their names, the default one's, and a printer of a name.
+// By default the system's; tests put printers of their own in place.
+struct TReportPrinters {
+  std::function<QStringList()> Names;
+  std::function<QString()> DefaultName;
+  std::function<std::unique_ptr<QPrinter>(const QString& AName)> Printer;
+};
+
 // The "Print" dialog: previews the report page of the shown readings, prints it on a chosen
 // printer, saves it as PDF or JPEG, or hands such a file to the mail client.
 class TvGlucosePrintDlg : public TvDlg<TvmGlucoseReportDlg> {
@@ -44,6 +53,8 @@ class TvGlucosePrintDlg : public TvDlg<TvmGlucoseReportDlg> {
   // The answer is the chosen path, empty when cancelled. Tests put a script in its place.
   using TSaveFileNameFunc = std::function<QString(QWidget* AParent, const TReportSaveRequest&)>;
   static TSaveFileNameFunc SetSaveFileNameFunc(TSaveFileNameFunc AFunc);
+  // Puts APrinters in place of the printers offered; returns those it replaces.
+  static TReportPrinters SetPrinters(TReportPrinters APrinters);
 
   Ui::TvGlucosePrintDlg& Form() const { return *FUi; }
   TReport& Report() { return FReport; }

@@ -50,6 +50,7 @@ QImage TvGlucoseReportDlgChart::PieImage(TReportPie APie, QSize ASize) const {
   return ReportPieImage(FSlices[static_cast<std::size_t>(APie)], ASize);
 }
 
-std::unique_ptr<QImage> TvGlucoseReportDlgChart::ExportBmp(TReportPie APie) const {
-  return std::make_unique<QImage>(PieImage(APie, Getvm().ExportRect.size()));
+std::unique_ptr<QPicture> TvGlucoseReportDlgChart::ExportBmp(TReportPie APie) const {
+  return std::make_unique<QPicture>(
+      ReportPieDrawing(FSlices[static_cast<std::size_t>(APie)], Getvm().ExportRect.size()));
 }

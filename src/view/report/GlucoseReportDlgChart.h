@@ -25,8 +25,8 @@ class TvGlucoseReportDlgChart : public Tv<TvmGlucoseReportDlgChart> {
 
  private:
   QImage PieImage(TReportPie APie, QSize ASize) const;
-  // A new picture of the size the report asked for.
-  std::unique_ptr<QImage> ExportBmp(TReportPie APie) const;
+  // A new drawing of the size the report asked for.
+  std::unique_ptr<QPicture> ExportBmp(TReportPie APie) const;
 
   std::unique_ptr<Ui::TvGlucoseReportDlgChart> FUi;
   std::array<std::array<int, 3>, 4> FSlices{};

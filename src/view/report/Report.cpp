@@ -1,10 +1,7 @@
 #include "view/report/Report.h"
 
-#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRawFont>
 #include <QTextLayout>
 
 namespace {
@@ -70,8 +67,9 @@ QPointF LayOut(QTextLayout& ALayout, const TReportObject& AObject, const QRectF&
   return QPointF(ARect.left(), top);
 }
 
+// The texts go to the device as text, so that a PDF can be searched, copied and read aloud.
 void DrawText(QPainter& APainter, const TReportObject& AObject, const QRectF& ARect,
-              const TPageMapper& AMap, TReportText AText) {
+              const TPageMapper& AMap) {
   DrawBox(APainter, AObject, ARect, AMap);
   if (AObject.Text.isEmpty()) return;
   // The application's font substitutions map the template's font names to installed families.
@@ -89,31 +87,36 @@ void DrawText(QPainter& APainter, const TReportObject& AObject, const QRectF& AR
   APainter.save();
   APainter.setClipRect(ARect);
   APainter.setPen(AObject.Color);
-  if (AText == TReportText::rtGlyphs) {
-    layout.draw(&APainter, origin);
-  } else {
-    QPainterPath outlines;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-      const QRawFont raw = run.rawFont();
-      const QList<quint32> glyphs = run.glyphIndexes();
-      const QList<QPointF> positions = run.positions();
-      for (qsizetype i = 0; i < glyphs.size(); ++i)
-        outlines.addPath(raw.pathForGlyph(glyphs[i]).translated(origin + positions[i]));
-    }
-    APainter.fillPath(outlines, AObject.Color);
-  }
+  layout.draw(&APainter, origin);
   APainter.restore();
 }
 
-void DrawObject(QPainter& APainter, const TReportObject& AObject, const TPageMapper& AMap,
-                TReportText AText) {
+void DrawDrawing(QPainter& APainter, const QPicture& ADrawing, const QRectF& ARect) {
+  const QRect drawn = ADrawing.boundingRect();
+  if (drawn.isEmpty()) return;
+  APainter.save();
+  APainter.setClipRect(ARect);
+  APainter.translate(ARect.topLeft());
+  // A drawing plays back scaled by the device's resolution over its own; the box alone decides.
+  const QPaintDevice* device = APainter.device();
+  const qreal dpiX = device ? qreal(ADrawing.logicalDpiX()) / device->logicalDpiX() : 1;
+  const qreal dpiY = device ? qreal(ADrawing.logicalDpiY()) / device->logicalDpiY() : 1;
+  APainter.scale(ARect.width() / drawn.width() * dpiX, ARect.height() / drawn.height() * dpiY);
+  APainter.drawPicture(-drawn.topLeft(), ADrawing);
+  APainter.restore();
+}
+
+void DrawObject(QPainter& APainter, const TReportObject& AObject, const TPageMapper& AMap) {
   const QRectF rect = AMap.Rect(AObject.Rect);
   switch (AObject.Kind) {
     case TReportObjectKind::rkText:
-      DrawText(APainter, AObject, rect, AMap, AText);
+      DrawText(APainter, AObject, rect, AMap);
       break;
     case TReportObjectKind::rkPicture:
-      if (!AObject.Picture.isNull()) APainter.drawImage(rect, AObject.Picture);
+      if (!AObject.Drawing.isNull())
+        DrawDrawing(APainter, AObject.Drawing, rect);
+      else if (!AObject.Picture.isNull())
+        APainter.drawImage(rect, AObject.Picture);
       break;
     case TReportObjectKind::rkLine:
       APainter.setPen(FramePen(AObject, AMap));
@@ -165,7 +168,7 @@ void TReport::Prepare() {
   FPrepared = true;
 }
 
-void TReport::Render(QPainter& APainter, const QRectF& ATarget, TReportText AText) const {
+void TReport::Render(QPainter& APainter, const QRectF& ATarget) const {
   const TPageMapper map(ATarget);
   APainter.save();
   APainter.setRenderHint(QPainter::Antialiasing);
@@ -173,7 +176,7 @@ void TReport::Render(QPainter& APainter, const QRectF& ATarget, TReportText ATex
   APainter.setRenderHint(QPainter::SmoothPixmapTransform);
   APainter.fillRect(ATarget, Qt::white);
   for (const TReportObject& object : FPage)
-    if (object.Visible) DrawObject(APainter, object, map, AText);
+    if (object.Visible) DrawObject(APainter, object, map);
   APainter.restore();
 }
 

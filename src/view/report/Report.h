@@ -10,10 +10,6 @@
 
 class QPainter;
 
-// How texts reach the device: as glyphs of a font, or as the outlines of those glyphs, which
-// need no font where the page is shown.
-enum class TReportText { rtGlyphs, rtOutlines };
-
 // A report of one page: a template of objects whose bracketed names a value callback answers,
 // with a hook that may change each object (font, picture) before it is drawn. Prepare resolves
 // the page once; Render draws the prepared page on any painter, so preview, printer, PDF and
@@ -36,8 +32,7 @@ class TReport {
   const std::vector<TReportObject>& Page() const { return FPage; }
 
   // Draws the prepared page so that the whole page fills ATarget (device coordinates).
-  void Render(QPainter& APainter, const QRectF& ATarget,
-              TReportText AText = TReportText::rtGlyphs) const;
+  void Render(QPainter& APainter, const QRectF& ATarget) const;
   // The clickable object under a point of the page (report units); empty when none.
   QString ObjectAt(QPointF APoint) const;
 

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QPageLayout>
 #include <QPainter>
@@ -23,12 +24,11 @@ QPageLayout A4FullPage() {
   return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
 }
 
-void Paint(const TReport& AReport, QPaintDevice& ADevice, const QRectF& APage,
-           TReportText AText = TReportText::rtGlyphs) {
+void Paint(const TReport& AReport, QPaintDevice& ADevice, const QRectF& APage) {
   QPainter painter;
   if (!painter.begin(&ADevice))
     throw EReportOutputError(QStringLiteral("The page cannot be drawn."));
-  AReport.Render(painter, APage, AText);
+  AReport.Render(painter, APage);
   painter.end();
 }
 
@@ -39,10 +39,7 @@ QByteArray Pdf(const TReport& AReport, const TReportPdfInfo& AInfo) {
     QPdfWriter writer(&buffer);
     writer.setPageLayout(A4FullPage());
     writer.setTitle(AInfo.Title);
-    // Qt's PDF writer embeds every font it writes text with; without embedding the glyphs go
-    // in as outlines.
-    Paint(AReport, writer, QRectF(0, 0, writer.width(), writer.height()),
-          AInfo.EmbeddedFont ? TReportText::rtGlyphs : TReportText::rtOutlines);
+    Paint(AReport, writer, QRectF(0, 0, writer.width(), writer.height()));
   }
   return buffer.data();
 }
@@ -126,13 +123,31 @@ std::unique_ptr<QPrinter> ReportPrinter(const QString& APrinterName) {
   return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
+namespace {
+
+// Why the printer did not take the job. Qt's printer reports no reason of its own; a printer
+// that writes a file fails where that file cannot be written, which the system can say.
+EReportOutputError PrintFailed(const QPrinter& APrinter) {
+  const QString file = APrinter.outputFileName();
+  QString reason = QStringLiteral("the printer did not take the job");
+  if (!file.isEmpty()) {
+    QFile probe(file);
+    if (!probe.open(QIODevice::Append)) reason = probe.errorString();
+  }
+  const QString printer = file.isEmpty() ? APrinter.printerName() : file;
+  return EReportOutputError(QStringLiteral("The report cannot be printed on \"%1\": %2")
+                                .arg(QDir::toNativeSeparators(printer), reason));
+}
+
+}  // namespace
+
 void ReportPrint(const TReport& AReport, QPrinter& APrinter, int ACopies, const QString& ADocName) {
   APrinter.setFullPage(true);
   APrinter.setPageLayout(A4FullPage());
   APrinter.setCopyCount(std::max(ACopies, 1));
   APrinter.setDocName(ADocName);
   QPainter painter;
-  if (!painter.begin(&APrinter)) throw EReportOutputError(APrinter.printerName());
+  if (!painter.begin(&APrinter)) throw PrintFailed(APrinter);
   AReport.Render(painter, APrinter.paperRect(QPrinter::DevicePixel));
-  if (!painter.end()) throw EReportOutputError(APrinter.printerName());
+  if (!painter.end()) throw PrintFailed(APrinter);
 }

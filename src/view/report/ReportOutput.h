@@ -13,11 +13,11 @@ class TReport;
 // A report file or print that could not be made; the message names the file or printer.
 TK_DECLARE_EXCEPTION(EReportOutputError, Exception);
 
+// Qt's PDF writer embeds a subset of every font it writes text with, so the file carries its
+// fonts and real text whatever the "Embedded Font" preference says.
 struct TReportPdfInfo {
   QString Title;
   QString Author;
-  // Off: no font program goes into the file, the glyphs are drawn as outlines.
-  bool EmbeddedFont = true;
 };
 
 // The prepared page of the report as PDF bytes: one A4 page.
@@ -35,7 +35,8 @@ void ReportJpegSave(const TReport& AReport, int AQuality, const QString& AFileNa
 // Raises EReportOutputError when no printer is installed.
 std::unique_ptr<QPrinter> ReportPrinter(const QString& APrinterName);
 // Prints the prepared page on APrinter, full page on A4, ACopies copies (at least one). Raises
-// EReportOutputError when the printer cannot take the job.
+// EReportOutputError naming the printer, with the system's reason where there is one, when the
+// printer cannot take the job.
 void ReportPrint(const TReport& AReport, QPrinter& APrinter, int ACopies, const QString& ADocName);
 
 // APdf with an information dictionary holding the title and author (and what it held before),

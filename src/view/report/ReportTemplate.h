@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPicture>
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -37,6 +38,9 @@ struct TReportObject {
   // Pictures: white pixels of the picture are left out when this is on.
   bool WhiteTransparent = false;
   QImage Picture;
+  // Pictures: a drawing in vector form, scaled into the box in place of Picture when it is set.
+  // Its bounding rectangle is the size it was drawn at.
+  QPicture Drawing;
 };
 
 // The A4 page in report units.
