@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <future>
 #include <latch>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -267,6 +268,45 @@ std::vector<QString> ReadingDateBounds(TSession& ASession, int AUserID, int APar
 
 std::unique_ptr<TUser> TDB::LoadUserWithoutReadings(int AID) {
   return Read([&](TSession& S) { return UserWithDevices(S, AID); });
+}
+
+namespace {
+
+// Counts the readings of the user bound to ?1 without reading them. One count per user is
+// cheaper than counting every user's readings at once, which reads the user of each reading.
+TSqliteStatement ReadingCountStatement(TSession& ASession) {
+  const TClassMap& map = ASession.Mapping().Of(TGlucose::Info());
+  return TSqliteStatement(
+      ASession.Database(),
+      QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?1")
+          .arg(QuoteIdentifier(map.Table),
+               QuoteIdentifier(map.Field(QStringLiteral("UserID"))->Column)));
+}
+
+}  // namespace
+
+std::vector<TDB::TCountedUser> TDB::LoadUsersCounted() {
+  return Read([](TSession& S) {
+    std::vector<TCountedUser> users;
+    std::map<int, TUser*> byKey;
+    for (auto& user : S.LoadList<TUser>(false)) {
+      byKey[user->ID()] = user.get();
+      users.push_back({std::move(user), 0});
+    }
+    for (auto& device : S.LoadList<TDevice>(false)) {
+      const auto owner = byKey.find(device->UserID());
+      if (owner == byKey.end()) continue;
+      device->SetOwner(owner->second);
+      owner->second->Devices().push_back(std::move(device));
+    }
+    TSqliteStatement count = ReadingCountStatement(S);
+    for (TCountedUser& user : users) {
+      count.Bind(1, static_cast<std::int64_t>(user.User->ID()));
+      if (count.Step()) user.GlucoseCnt = static_cast<int>(count.ColumnInt64(0));
+      count.Reset();
+    }
+    return users;
+  });
 }
 
 void TDB::TUserReadings::Add(int AKey, int AValue, int AEvent, qsizetype ADateAt) {

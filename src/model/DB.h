@@ -46,6 +46,14 @@ class TDB : public TObject {
   // The user row with its devices but not its readings, nullptr when absent: what a page needs
   // that shows the user's name, limits or meters, without reading thousands of rows.
   std::unique_ptr<TUser> LoadUserWithoutReadings(int AID);
+  // A user with its devices but not its readings, and how many readings are stored for it.
+  struct TCountedUser {
+    std::unique_ptr<TUser> User;
+    int GlucoseCnt = 0;
+  };
+  // Every user in key order, as a list of users shows them: the readings are counted by the
+  // database, none is read, as users hold tens of thousands of them.
+  std::vector<TCountedUser> LoadUsersCounted();
   // What a reading source shows of each of a user's readings.
   struct TUserReadings {
     struct TRow {

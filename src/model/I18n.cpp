@@ -110,8 +110,10 @@ QString Ti18n::TimeStr(const QString& ISO_6801_Date) const {
 }
 
 QString Ti18n::FullName(const QString& AFirst, const QString& ALast) {
-  return Format(CurrentI18nCode() == icEnglish ? QStringLiteral("%s %s") : QStringLiteral("%s%s"),
-                {AFirst, ALast});
+  // Korean and Chinese names are written without a blank; the other languages part them by one.
+  const int language = CurrentI18nCode();
+  const bool together = language == icKorean || language == icChinese;
+  return Format(together ? QStringLiteral("%s%s") : QStringLiteral("%s %s"), {AFirst, ALast});
 }
 
 QString Ti18n::Tr(const char* AEnglish) const {

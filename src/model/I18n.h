@@ -42,6 +42,8 @@ class Ti18n : public TObject {
   QChar DecimalSeparator() const { return FFmtSettings.DecimalSeparator; }
   const TLocaleFormat& FmtSettings() const { return FFmtSettings; }
 
+  // First and last name as the current language writes them: together in Korean and Chinese,
+  // parted by one blank in the others.
   static QString FullName(const QString& AFirst, const QString& ALast);
   QString GenderStr(int AGender) const;
   QString DiabetesTypeStr(int DiabetesType) const;

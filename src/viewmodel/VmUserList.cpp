@@ -1,6 +1,7 @@
 #include "viewmodel/VmUserList.h"
 
 #include "foundation/RouterKeys.h"
+#include "foundation/TextDate.h"
 #include "model/DB.h"
 #include "model/I18n.h"
 
@@ -10,10 +11,10 @@ TvmUserList::TvmUserList() {
   });
 }
 
-const TUser& TvmUserList::User(int AIdx) const {
+const TDB::TCountedUser& TvmUserList::Entry(int AIdx) const {
   if (AIdx < 0 || AIdx >= Count())
     throw EArgumentOutOfRangeException(QStringLiteral("List index out of bounds (%1)").arg(AIdx));
-  return *FList[static_cast<std::size_t>(AIdx)];
+  return FList[static_cast<std::size_t>(AIdx)];
 }
 
 int TvmUserList::Count() const {
@@ -29,12 +30,23 @@ QString TvmUserList::Name(int AIdx) const {
   return Ti18n::FullName(user.FirstName(), user.LastName());
 }
 
+TDateTime TvmUserList::NoDate() {
+  return TDateTime::Encode(100, 1, 1);
+}
+
+TDateTime TvmUserList::Birthdate(int AIdx) const {
+  const QString& stored = User(AIdx).Birthdate();
+  if (stored.isEmpty()) return NoDate();
+  TDateTime date;
+  return TryIsoStrToDateTime(stored, date) ? date : TDateTime::Now();
+}
+
 QString TvmUserList::BirthdateStr(int AIdx) const {
   return i18n().DateStr(User(AIdx).Birthdate());
 }
 
 int TvmUserList::GlucoseCnt(int AIdx) const {
-  return static_cast<int>(User(AIdx).Glucoses().size());
+  return Entry(AIdx).GlucoseCnt;
 }
 
 TDateTime TvmUserList::LastUpdate(int AIdx) const {
@@ -59,7 +71,7 @@ void TvmUserList::SetUserSortBy(int AValue) {
 
 void TvmUserList::LoadList() {
   UsersDestory();
-  FList = DB().LoadList<TUser>(true);
+  FList = DB().LoadUsersCounted();
 }
 
 void TvmUserList::UsersDestory() {

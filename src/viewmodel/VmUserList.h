@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "foundation/DateTime.h"
-#include "model/DBRecords.h"
+#include "model/DB.h"
 #include "viewmodel/VmCommon.h"
 
 // The list of all stored users behind the user list page and the user picker. A position in the
@@ -20,10 +20,16 @@ class TvmUserList : public Tvm {
   int Count() const;
   int ID(int AIdx) const;
   QString Name(int AIdx) const;
+  // What LastUpdate and Birthdate give for a user without that date: 0100-01-01 00:00, the
+  // smallest date, so that such users sort first.
+  static TDateTime NoDate();
+  // The birth date, for sorting by date: NoDate for an empty stored text, and the current time
+  // for one that is no date, as BirthdateStr shows it.
+  TDateTime Birthdate(int AIdx) const;
   // The localized birth date; '' for an empty stored text.
   QString BirthdateStr(int AIdx) const;
   int GlucoseCnt(int AIdx) const;
-  // The latest device sync; 0100-01-01 00:00 when the user has none.
+  // The latest device sync; NoDate when the user has none.
   TDateTime LastUpdate(int AIdx) const;
   // The localized date of LastUpdate; '' when there is none.
   QString LastUpdateStr(int AIdx) const;
@@ -32,7 +38,8 @@ class TvmUserList : public Tvm {
   int UserSortBy() const;
   void SetUserSortBy(int AValue);
 
-  // Replaces the list with every stored user, in the order of their ids.
+  // Replaces the list with every stored user, in the order of their ids: each with its devices
+  // and the number of its readings, not the readings.
   void LoadList();
   void UsersDestory();
 
@@ -41,7 +48,8 @@ class TvmUserList : public Tvm {
   explicit TvmUserList(TOwnKeysOnly) {}
 
  private:
-  const TUser& User(int AIdx) const;
+  const TDB::TCountedUser& Entry(int AIdx) const;
+  const TUser& User(int AIdx) const { return *Entry(AIdx).User; }
 
-  TObjectList<TUser> FList;
+  std::vector<TDB::TCountedUser> FList;
 };

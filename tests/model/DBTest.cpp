@@ -290,6 +290,56 @@ TEST_F(DBTest, UsersDevicesAndReadingsGoInAndComeBack) {
   EXPECT_EQ(found, nullptr);
 }
 
+// The user list counts readings by user without reading them: each user with its own devices and
+// the count of exactly its own readings, also when rows of gone users or without a user are left.
+TEST_F(DBTest, UsersCountedComeWithTheirDevicesAndTheCountOfTheirOwnReadings) {
+  TDB db(Folder());
+  auto ada = AddUserWithDevice(db, "ADA1");
+  auto bo = AddUserWithDevice(db, "BO1");
+  TUser cy;
+  cy.SetFirstName("Cy");
+  db.UserUpdate(cy);
+  tk_test::TReadingList three{{"2020-01-01 08:00:00.000", 100, 16},
+                              {"2020-01-01 12:00:00.000", 150, 32},
+                              {"2020-01-02 08:00:00.000", 90, 0}};
+  tk_test::TReadingList one{{"2020-03-01 08:00:00.000", 120, 0}};
+  db.DevicePacketSync(*ada, three);
+  db.DevicePacketSync(*bo, one);
+  // A second meter of Ada's, and rows that belong to nobody listed.
+  Sql(QStringLiteral("INSERT INTO devices (userId, deviceIdCode, lastValues) VALUES (%1, 'ADA2', "
+                     "'')")
+          .arg(ada->UserID()));
+  Sql("INSERT INTO devices (userId, deviceIdCode, lastValues) VALUES (999, 'GONE', '')");
+  Sql("INSERT INTO glucoses (userId, deviceId, value, event, date) VALUES (999, 1, 1, 0, '')");
+  Sql("INSERT INTO glucoses (userId, deviceId, value, event, date) VALUES (NULL, 1, 1, 0, '')");
+
+  const std::vector<TDB::TCountedUser> users = db.LoadUsersCounted();
+  ASSERT_EQ(users.size(), 3u);
+  struct TExpected {
+    int ID;
+    int Count;
+    QStringList Devices;
+  };
+  const TExpected expected[] = {{ada->UserID(), 3, {"ADA1", "ADA2"}},
+                                {bo->UserID(), 1, {"BO1"}},
+                                {cy.ID(), 0, {}}};
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TUser& user = *users[i].User;
+    EXPECT_EQ(user.ID(), expected[i].ID);
+    EXPECT_EQ(users[i].GlucoseCnt, expected[i].Count);
+    EXPECT_TRUE(user.Glucoses().empty());
+    QStringList devices;
+    for (const auto& device : user.Devices()) {
+      devices << device->DeviceIDCode();
+      EXPECT_EQ(device->Owner(), &user);
+    }
+    EXPECT_EQ(devices, expected[i].Devices);
+  }
+  TDateTime synced;
+  EXPECT_TRUE(users[0].User->LastSyncDate(synced));
+}
+
 TEST_F(DBTest, TextsAreStoredExactlyAsGiven) {
   TDB db(Folder());
   TUser user;

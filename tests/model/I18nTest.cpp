@@ -166,6 +166,28 @@ class I18nServiceTest : public tk_test::TServicesRunningFixture {
   }
 };
 
+// Names of languages written with blanks keep their blank; Korean and Chinese names are written
+// together.
+TEST_F(I18nServiceTest, FullNameFollowsTheWayTheLanguageWritesNames) {
+  struct TCase {
+    int Language;
+    const char* First;
+    const char* Last;
+    const char* Full;
+  };
+  const TCase cases[] = {
+      {icKorean, "민준", "김", "민준김"},       {icEnglish, "Ada", "Lovelace", "Ada Lovelace"},
+      {icChinese, "伟", "王", "伟王"},          {icFinnish, "Aino", "Virtanen", "Aino Virtanen"},
+      {icSwedish, "Åsa", "Öberg", "Åsa Öberg"}, {icItalian, "Giulia", "Rossi", "Giulia Rossi"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    Use(c.Language, 0);
+    EXPECT_EQ(Ti18n::FullName(QString::fromUtf8(c.First), QString::fromUtf8(c.Last)),
+              QString::fromUtf8(c.Full));
+  }
+}
+
 TEST_F(I18nServiceTest, FormatsFollowTheOptionAndTheLanguageSwitch) {
   Ti18n& s = i18n();
   EXPECT_EQ(s.DateFmt(), "mm/dd/yyyy");
@@ -186,7 +208,6 @@ TEST_F(I18nServiceTest, FormatsFollowTheOptionAndTheLanguageSwitch) {
   EXPECT_EQ(s.GenderStr(2), "");
   EXPECT_EQ(s.DiabetesTypeStr(0), "Insuliinihoitoinen");
   EXPECT_EQ(s.DiabetesTypeStr(5), "");
-  EXPECT_EQ(Ti18n::FullName("Ada", "Lovelace"), "AdaLovelace");
 
   Use(icKorean, 0);
   EXPECT_EQ(s.DateStr("2016-03-05 19:09:00.000"), "2016-03-05");

@@ -102,12 +102,14 @@ QPushButton* ButtonAt(QWidget& AParent, int ATop, int ALeft, int AHeight = 30) {
 }
 
 TEST(TabOrderTest, OrdersRowsTopToBottomAndLeftToRightWithinEachContainer) {
-  // Three buttons as the form designer placed them.
-  {
+  // Three buttons as the form designer placed them, 40 px from row to row: as high as an edit,
+  // and as high as the main window's 56 px buttons, which reach into the next row.
+  for (const int height : {30, 56}) {
+    SCOPED_TRACE(height);
     QWidget form;
-    QPushButton* b200 = ButtonAt(form, 10, 200);
-    QPushButton* b20 = ButtonAt(form, 10, 20);
-    QPushButton* b0 = ButtonAt(form, 50, 0);
+    QPushButton* b200 = ButtonAt(form, 10, 200, height);
+    QPushButton* b20 = ButtonAt(form, 10, 20, height);
+    QPushButton* b0 = ButtonAt(form, 50, 0, height);
     ControlsTabOrderAssign(form);
     EXPECT_EQ(ChainOf({b20, b200, b0}), (std::vector<QWidget*>{b20, b200, b0}));
   }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QValueAxis>
@@ -32,6 +33,7 @@
 #include "view/glucose/UserGlucose.h"
 #include "view/main/Main.h"
 #include "view/user/UserListForm.h"
+#include "viewmodel/VmUserInfo.h"
 
 namespace {
 
@@ -123,21 +125,25 @@ class MainWindowTest : public tk_test::TViewFixture {
   QStringList Opened;
 };
 
-// A meter cable lies attached from the start: only a login that passes connects it, and the
-// typed password leaves no trace in the log nor in any widget.
+// A meter cable lies attached from the start: only a login that passes connects it, a wrong
+// password is told before the program ends (Cancel ends it quietly), and the typed password leaves
+// no trace in the log nor in any widget. An empty entry is compared like any other text.
 TEST_F(MainWindowTest, OnlyAPassingLoginConnectsTheMeterAndDocksTheUserList) {
   struct TCase {
     const char* Name;
     bool PasswordUse;
+    const char* Stored;
     std::optional<QString> Typed;
     bool Passes;
   };
   const TCase cases[] = {
-      {"no password set", false, std::nullopt, true},
-      {"right password", true, QStringLiteral("Kivra-pa55"), true},
-      {"wrong letter case", true, QStringLiteral("kivra-pa55"), false},
-      {"empty entry", true, QString(), false},
-      {"cancelled", true, std::nullopt, false},
+      {"no password set", false, "Kivra-pa55", std::nullopt, true},
+      {"right password", true, "Kivra-pa55", QStringLiteral("Kivra-pa55"), true},
+      {"wrong letter case", true, "Kivra-pa55", QStringLiteral("kivra-pa55"), false},
+      {"empty entry", true, "Kivra-pa55", QString(), false},
+      {"empty entry, empty password", true, "", QString(), true},
+      {"entry, empty password", true, "", QStringLiteral("x"), false},
+      {"cancelled", true, "Kivra-pa55", std::nullopt, false},
   };
   TUser ann;
   ann.SetFirstName(QStringLiteral("Ann"));
@@ -147,13 +153,20 @@ TEST_F(MainWindowTest, OnlyAPassingLoginConnectsTheMeterAndDocksTheUserList) {
     TearDown();
     SetUp();
     Devices->Plug(FakeBridge());
-    SetPassword(QStringLiteral("Kivra-pa55"));
+    SetPassword(QString::fromLatin1(c.Stored));
     FDB->Option().SetPasswordUse(c.PasswordUse ? 1 : 0);
     TPromptSeen seen;
     // Without a password nothing may be asked: an open prompt would wait for ever.
     if (c.PasswordUse) AnswerPrompt(seen, c.Typed);
+    const TMessageBoxScript boxes;
     TvMain& window = Show();
 
+    const bool refused = c.Typed && !c.Passes;
+    ASSERT_EQ(boxes.Asked().size(), refused ? 1u : 0u);
+    if (refused) {
+      EXPECT_EQ(boxes.Asked()[0].Text, "Incorrect password. The program will now close.");
+      EXPECT_EQ(boxes.Asked()[0].Icon, QMessageBox::Critical);
+    }
     EXPECT_EQ(seen.Shown, c.PasswordUse);
     if (c.PasswordUse) {
       EXPECT_EQ(seen.Caption, "Login to Velto Kivra");
@@ -176,6 +189,19 @@ TEST_F(MainWindowTest, OnlyAPassingLoginConnectsTheMeterAndDocksTheUserList) {
         }
     }
   }
+}
+
+// The word on a wrong password comes in the program's language.
+TEST_F(MainWindowTest, AWrongPasswordIsToldInTheProgramsLanguage) {
+  LanguageSet(icSwedish);
+  SetPassword(QStringLiteral("pa55"));
+  TPromptSeen seen;
+  AnswerPrompt(seen, QStringLiteral("fel"));
+  const TMessageBoxScript boxes;
+  const TvMain& window = Show();
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_EQ(boxes.Asked()[0].Text, QString::fromUtf8("Fel lösenord. Programmet avslutas."));
+  EXPECT_FALSE(window.isVisible());
 }
 
 // Without a display nobody answers the prompt: the end signal closes it and nothing connects.
@@ -220,6 +246,37 @@ TEST_F(MainWindowTest, ReadingsAndTheUserListTakeThePageAreaInTurn) {
   Router().Notify(QLatin1String(RouterKey::enUserListFormOpen));
   EXPECT_TRUE(UserListDocked());
   EXPECT_FALSE(readings.isVisible());
+}
+
+// Without a mouse: Tab leads from the top panel's buttons through the docked user list, its grid
+// included, to the bottom panel's buttons, and Enter on a row of the grid chooses that user.
+TEST_F(MainWindowTest, TheKeyboardReachesTheUserListBetweenThePanelsAndEnterChoosesAUser) {
+  TUser ann;
+  ann.SetFirstName(QStringLiteral("Ann"));
+  FDB->UserUpdate(ann);
+  TvMain& window = Show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QWidget& first = Child<QWidget>("ButtonSetting");
+  first.setFocus();
+  QStringList visited;
+  for (QWidget* focus = &first; focus && visited.size() < 50;) {
+    visited << focus->objectName();
+    QTest::keyClick(focus, Qt::Key_Tab);
+    focus = QApplication::focusWidget();
+    if (focus == &first) break;
+  }
+  const auto at = [&visited](const char* AName) { return visited.indexOf(QLatin1String(AName)); };
+  EXPECT_GE(at("ButtonAbout"), 0) << visited.join(' ').toStdString();
+  EXPECT_LT(at("ButtonAbout"), at("EditSearch")) << visited.join(' ').toStdString();
+  EXPECT_LT(at("EditSearch"), at("Grid")) << visited.join(' ').toStdString();
+  EXPECT_LT(at("Grid"), at("ButtonQelHome")) << visited.join(' ').toStdString();
+
+  QWidget& grid = Child<QWidget>("Grid");
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QTest::keyClick(&grid, Qt::Key_Return);
+  EXPECT_EQ(GenericClassList().Get<TvmUserInfo>().FirstName(), "Ann");
 }
 
 TEST_F(MainWindowTest, TheSerialPanelFollowsTheCable) {

@@ -201,13 +201,33 @@ TEST_F(SharedWidgetsTest, AnAutoSizedMarkTakesTheSizeOfThePictureItShows) {
   EXPECT_EQ(mark.size(), QSize(20, 10));
   mark.SetValue(true);
   EXPECT_EQ(mark.size(), QSize(16, 16));
-  // Without pictures only the caption is drawn.
+  // Without pictures only the caption is drawn: text in the text colour, in the middle, and
+  // nothing anywhere else.
   TgImgEnable caption;
   caption.SetCaption(QStringLiteral("OK"));
-  caption.resize(caption.sizeHint());
-  const QImage image = caption.grab().toImage();
-  EXPECT_FALSE(image.isNull());
-  EXPECT_GE(caption.sizeHint().width(), caption.fontMetrics().horizontalAdvance("OK"));
+  QPalette palette = caption.palette();
+  palette.setColor(QPalette::WindowText, Qt::red);
+  caption.setPalette(palette);
+  const QSize text(caption.fontMetrics().horizontalAdvance("OK"), caption.fontMetrics().height());
+  EXPECT_GE(caption.sizeHint().width(), text.width());
+  caption.resize(caption.sizeHint() + QSize(40, 20));
+  const QImage image = caption.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  const QRgb background = image.pixel(0, 0);
+  QRect drawn;
+  int notRed = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (pixel == background) continue;
+      drawn |= QRect(x, y, 1, 1);
+      if (qRed(pixel) <= qGreen(pixel) || qRed(pixel) <= qBlue(pixel)) ++notRed;
+    }
+  QRect place(QPoint(), text + QSize(4, 4));
+  place.moveCenter(caption.rect().center());
+  EXPECT_FALSE(drawn.isEmpty());
+  EXPECT_TRUE(place.contains(drawn)) << drawn.x() << "," << drawn.y() << " " << drawn.width()
+                                     << "x" << drawn.height();
+  EXPECT_EQ(notRed, 0);
 }
 
 }  // namespace

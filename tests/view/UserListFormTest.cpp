@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
+#include <map>
 
+#include "model/GlucoseCommon.h"
 #include "view/UserViewTestSupport.h"
 #include "view/user/UserInfo.h"
 #include "view/user/UserListForm.h"
@@ -90,6 +96,26 @@ TEST_F(UserListFormTest, ClicksOnASortedGridReachTheUserOfTheClickedRow) {
                                            "enGlucoseReportDlgBegin", "enGlucoseReportDlgOpen"}));
 }
 
+// Without a mouse: Enter on the current row chooses its user, as a click on its name does, and
+// opens nothing.
+TEST_F(UserListFormTest, EnterOnARowChoosesItsUserAsAClickOnItsNameDoes) {
+  SortBy("MenuItemName");
+  const std::map<QString, int> ids{{"Ada Test", Ada}, {"Bo Test", Bo}, {"Cy Test", Cy}};
+  QStringList expected;
+  const std::pair<Qt::Key, Qt::Key> steps[] = {{Qt::Key_Home, Qt::Key_Return},
+                                               {Qt::Key_Down, Qt::Key_Enter}};
+  for (const auto& [move, enter] : steps) {
+    QTest::keyClick(Grid, move);
+    ASSERT_TRUE(ids.count(Current()));
+    expected << QStringLiteral("enUserAssigned(%1)").arg(ids.at(Current()));
+    QTest::keyClick(Grid, enter);
+  }
+  EXPECT_EQ(Recorder->Events, expected);
+  EXPECT_EQ(expected, QStringList({QStringLiteral("enUserAssigned(%1)").arg(Ada),
+                                   QStringLiteral("enUserAssigned(%1)").arg(Bo)}));
+  EXPECT_EQ(GenericClassList().Get<TvmUserInfo>().FullName(), Current());
+}
+
 TEST_F(UserListFormTest, DoubleClickOpensTheLogbook) {
   SortBy("MenuItemName");
   const QPoint cell = CellPoint(*Grid, 1, "Name");
@@ -153,6 +179,100 @@ TEST_F(UserListFormTest, SearchStepsFromHitToHitAndStartsOverAfterTyping) {
   // An empty box searches nothing.
   QTest::keyClick(&Search(), Qt::Key_Return);
   EXPECT_EQ(Current(), "Adam Test");
+}
+
+// What a person reads in the information panel: each of the ten facts in its own place, one line
+// per meter with its stored or derived serial number, and nothing left of a user who goes.
+TEST_F(UserListFormTest, TheInformationPanelShowsEveryFactAndMeterOfTheChosenUser) {
+  FDB->Option().SetGlucoseUnit(guMgdL);
+  const TUserPtr ada = FDB->LoadUserWithoutReadings(Ada);
+  ada->SetLastName("Lovelace");
+  ada->SetEmail("ada@example.org");
+  ada->SetGender(0);
+  ada->SetBirthdate("1980-03-07 00:00:00.000");
+  ada->SetHeight("172");
+  ada->SetHeightUnit(0);
+  ada->SetWeight("150");
+  ada->SetWeightUnit(1);
+  ada->SetDiabetesType(1);
+  ada->SetDiabeticSince("2001-11-30 00:00:00.000");
+  ada->SetHypo(72);
+  ada->SetHyper(180);
+  ada->Devices()[0]->SetModel(0x30);
+  ada->Devices()[0]->SetSerialNo("SN-77");
+  ada->Devices()[0]->SetObjStatus(TdormObjectStatus::osDirty);
+  auto nfc = std::make_unique<TDevice>();
+  nfc->SetDeviceIDCode("0B0C0E544B31323334353637383930");
+  nfc->SetModel(0x31);
+  ada->Devices().push_back(std::move(nfc));
+  FDB->UserUpdate(*ada);
+  Form->Load(true);
+  SortBy("MenuItemName");
+  CellClick(*Grid, 0, "Name");
+
+  const std::pair<const char*, const char*> facts[] = {
+      {"LabelLastSync", "06/10/2020"},       {"LabelUserName", "Ada Lovelace"},
+      {"LabelEmail", "ada@example.org"},     {"LabelBirthDate", "03/07/1980"},
+      {"LabelGender", "Female"},             {"LabelHeight", "172 cm"},
+      {"LabelWeight", "150 lb"},             {"LabelDiabeticType", "Other"},
+      {"LabelDiabeticSince", "11/30/2001"},  {"LabelTargetGlucose", "72 ~ 180 mg/dL"},
+  };
+  const auto shown = [this](const char* AName) {
+    return Info->findChild<QLabel*>(QLatin1String(AName))->text();
+  };
+  const auto meters = [this] {
+    QStringList lines;
+    const auto* list = Info->findChild<QListWidget*>(QStringLiteral("ListBoxDeviceList"));
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    return lines;
+  };
+  for (const auto& [name, text] : facts) EXPECT_EQ(shown(name), QLatin1String(text)) << name;
+  EXPECT_EQ(meters(), QStringList({"Ovo Tarvel GDH(SN-77)", "Ovo Tarvel NFC(TK1234567890)"}));
+
+  Router().Notify(QLatin1String(RouterKey::enUserDelted));
+  for (const auto& [name, text] : facts) EXPECT_EQ(shown(name), "") << name;
+  EXPECT_TRUE(meters().isEmpty());
+}
+
+// WCAG's relative luminance of a colour.
+double Luminance(QRgb AColour) {
+  const auto channel = [](int AValue) {
+    const double c = AValue / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(qRed(AColour)) + 0.7152 * channel(qGreen(AColour)) +
+         0.0722 * channel(qBlue(AColour));
+}
+
+// The darkest colour drawn inside AWidget's place on APanel's picture: the colour of its text.
+double DarkestLuminance(const QImage& APanel, const QWidget& APanelWidget, const QWidget& AWidget) {
+  const QRect place(AWidget.mapTo(&APanelWidget, QPoint(0, 0)), AWidget.size());
+  double darkest = 1;
+  for (int y = place.top(); y <= place.bottom(); ++y)
+    for (int x = place.left(); x <= place.right(); ++x)
+      darkest = std::min(darkest, Luminance(APanel.pixel(x, y)));
+  return darkest;
+}
+
+// The panel's captions are grey, lighter than the values, yet readable: at least 4.5:1 against
+// the panel's background, as drawn.
+TEST_F(UserListFormTest, TheInformationPanelsCaptionsStandBackYetCanBeRead) {
+  Form->findChild<QToolButton*>("ButtonUserInfo")->click();
+  CellClick(*Grid, 2, "Name");
+  QCoreApplication::sendPostedEvents();
+  const QImage panel = Info->grab().toImage();
+  const double background = Luminance(panel.pixel(panel.width() - 1, panel.height() - 1));
+  const double value = DarkestLuminance(panel, *Info, *Info->findChild<QLabel*>("LabelTargetGlucose"));
+  int captions = 0;
+  for (const QLabel* caption : Info->findChildren<QLabel*>()) {
+    if (!caption->objectName().endsWith("Title") || caption->font().bold()) continue;
+    SCOPED_TRACE(caption->objectName().toStdString());
+    ++captions;
+    const double text = DarkestLuminance(panel, *Info, *caption);
+    EXPECT_GE((background + 0.05) / (text + 0.05), 4.5);
+    EXPECT_GT(text, value + 0.05);
+  }
+  EXPECT_EQ(captions, 9);
 }
 
 TEST_F(UserListFormTest, TheNameColumnTakesTheRestButNeverLessThan100) {

@@ -59,6 +59,33 @@ TEST_F(UserListSelectDlgTest, OkPicksTheUserOfTheClickedRowOfASortedGrid) {
   EXPECT_EQ(Router().GetValue<int>(), ada);
 }
 
+// Birth dates sort as dates, not as the texts they show ("01/05/1990" before "12/01/1950" as
+// text); a user without one comes first and shows nothing.
+TEST_F(UserListSelectDlgTest, BirthDatesSortByDateAndShowTheLocalDate) {
+  const auto born = [this](const char* AName, const char* ADate) {
+    const TUserPtr user = FDB->LoadUserWithoutReadings(AddUser(QLatin1String(AName)));
+    user->SetBirthdate(QLatin1String(ADate));
+    FDB->Update(*user);
+  };
+  born("Ada", "1990-01-05 00:00:00.000");
+  born("Bo", "1950-12-01 00:00:00.000");
+  born("Cy", "");
+  born("Di", "1975-06-30 00:00:00.000");
+  EXPECT_FALSE(Ask([&](TvUserListSelectDlg& ADialog) {
+    TGrid& grid = Grid(ADialog);
+    HeaderClick(grid, "Birthdate");
+    EXPECT_EQ(Names(grid), QStringList({"Cy Test", "Bo Test", "Di Test", "Ada Test"}));
+    const int field = grid.Provider().FieldIndex("Birthdate");
+    QStringList shown;
+    for (int item = 0; item < grid.Items().ItemCount(); ++item)
+      shown << grid.Provider().DisplayText(grid.Items().DataRowOfItem(item), field);
+    EXPECT_EQ(shown, QStringList({"", "12/01/1950", "06/30/1975", "01/05/1990"}));
+    HeaderClick(grid, "Birthdate");
+    EXPECT_EQ(Names(grid), QStringList({"Ada Test", "Di Test", "Bo Test", "Cy Test"}));
+    ADialog.reject();
+  }));
+}
+
 TEST_F(UserListSelectDlgTest, EscEmptiesTheSearchButNeverClosesEnterInTheGridAccepts) {
   AddUser("Ada");
   const int bo = AddUser("Bo");

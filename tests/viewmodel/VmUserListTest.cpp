@@ -59,6 +59,12 @@ TEST_F(VmUserListTest, ListLoadsEveryUserByIdWithItsFacts) {
   EXPECT_EQ(List->LastUpdate(0), TDateTime::Encode(2020, 6, 10, 9, 15));
   EXPECT_EQ(List->LastUpdateStr(0), "06/10/2020");
   EXPECT_EQ(List->BirthdateStr(0), "");
+  EXPECT_EQ(List->Birthdate(0), TvmUserList::NoDate());
+  Sql(QStringLiteral("UPDATE users SET birthdate = '1990-01-05 00:00:00.000' WHERE id = %1")
+          .arg(Ada));
+  List->LoadList();
+  EXPECT_EQ(List->Birthdate(0), TDateTime::Encode(1990, 1, 5));
+  EXPECT_EQ(List->BirthdateStr(0), "01/05/1990");
 
   // No device, no sync: the smallest date, shown as nothing.
   EXPECT_EQ(List->GlucoseCnt(1), 0);

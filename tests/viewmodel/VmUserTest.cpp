@@ -59,11 +59,11 @@ TEST_F(VmUserTest, TextsFollowLanguageDateFormatAndUnit) {
        "3.9 ~ 11.1 mmol/L"},
       {icChinese, "AdaLovelace", "女", "03/07/1980", "11/30/2001", "06/10/2020",
        "3.9 ~ 11.1 mmol/L"},
-      {icFinnish, "AdaLovelace", "Nainen", "07.03.1980", "30.11.2001", "10.06.2020",
+      {icFinnish, "Ada Lovelace", "Nainen", "07.03.1980", "30.11.2001", "10.06.2020",
        "3,9 ~ 11,1 mmol/L"},
-      {icSwedish, "AdaLovelace", "Kvinna", "07-03-1980", "30-11-2001", "10-06-2020",
+      {icSwedish, "Ada Lovelace", "Kvinna", "07-03-1980", "30-11-2001", "10-06-2020",
        "3,9 ~ 11,1 mmol/L"},
-      {icItalian, "AdaLovelace", "Femmina", "07/03/1980", "30/11/2001", "10/06/2020",
+      {icItalian, "Ada Lovelace", "Femmina", "07/03/1980", "30/11/2001", "10/06/2020",
        "3,9 ~ 11,1 mmol/L"},
   };
   for (const TCase& c : cases) {

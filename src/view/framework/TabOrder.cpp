@@ -7,14 +7,24 @@
 
 namespace {
 
-// Whether AEntry, already placed, comes after AChild: wholly below it, or in its row further right.
+// Two controls stand in one row when the middle of either lies within the other's height: a
+// layout centres a short control in a row of taller ones, while tall controls of rows close
+// together may overlap a little without sharing a row.
+bool SameRow(const QRect& A, const QRect& B) {
+  const auto middleWithin = [](const QRect& AInner, const QRect& AOuter) {
+    const int middle2 = 2 * AInner.top() + AInner.height();
+    return middle2 >= 2 * AOuter.top() && middle2 <= 2 * (AOuter.top() + AOuter.height());
+  };
+  return middleWithin(A, B) || middleWithin(B, A);
+}
+
+// Whether AEntry, already placed, comes after AChild: in its row further right, or in a row
+// below it.
 bool ComesAfter(const QWidget& AEntry, const QWidget& AChild) {
   const QRect entry = AEntry.geometry();
   const QRect child = AChild.geometry();
-  if (entry.top() >= child.top() + child.height()) return true;
-  const bool sameRow =
-      entry.top() < child.top() + child.height() && child.top() < entry.top() + entry.height();
-  return sameRow && entry.left() > child.left();
+  if (SameRow(entry, child)) return entry.left() > child.left();
+  return entry.top() > child.top();
 }
 
 // The windowed children of AParent in tab order.

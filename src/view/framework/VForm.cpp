@@ -85,6 +85,9 @@ void TvForm::PlaceOn(TvForm& AChild, QWidget& ATarget) {
   stack.setCurrentWidget(&child);
   child.show();
   child.raise();
+  // A new parent puts the page's controls at the end of its window's focus chain: ordered again by
+  // place, they stand between the controls above and below the target.
+  FormTabOrderAssign(*ATarget.window());
   if (AChild.FOnPlaceOn) AChild.FOnPlaceOn();
 }
 

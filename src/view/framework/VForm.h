@@ -64,8 +64,9 @@ class TvForm {
   std::function<void()> FOnPlaceOn;
 
   // Docks AChild into ATarget: AChild fills ATarget, is shown and is in front of any page docked
-  // there before; a form docked elsewhere moves. Then AChild's FOnPlaceOn runs. ATarget is an empty
-  // container (it gets a stacked layout) or already holds docked pages.
+  // there before; a form docked elsewhere moves. Its controls take their place in the tab order of
+  // ATarget's window. Then AChild's FOnPlaceOn runs. ATarget is an empty container (it gets a
+  // stacked layout) or already holds docked pages.
   static void PlaceOn(TvForm& AChild, QWidget& ATarget);
   // The first widget of the form, depth first in creation order, whose object name ends with AName
   // (case-sensitive); nullptr when none does.

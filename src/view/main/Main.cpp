@@ -62,6 +62,9 @@ bool TvMain::PasswordDlgOpen() {
   prompt->setTextValue(QString());
   const bool passed = vm.Login(typed);
   Wipe(typed);
+  if (!passed)
+    ShowErrorMessage(
+        Translator().Literal(QStringLiteral("Incorrect password. The program will now close.")));
   return passed;
 }
 

@@ -21,7 +21,8 @@ class TvMain : public Tv<TvmMain> {
   explicit TvMain(QWidget* AParent = nullptr);
   ~TvMain() override;
 
-  // True when no password is set, or the one typed matches it; false on Cancel or a mismatch.
+  // True when no password is set, or the one typed matches it; false on Cancel or a mismatch,
+  // which is told before the program ends.
   bool PasswordDlgOpen();
   // The login prompt, not yet shown: centred on the screen, its entry masked with "*".
   std::unique_ptr<QInputDialog> CreatePasswordDlg();

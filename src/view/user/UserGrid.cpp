@@ -9,13 +9,6 @@
 
 #include "model/I18n.h"
 
-namespace {
-
-// The date of a user never synced (TvmUserList::LastUpdate).
-const TDateTime NeverSynced = TDateTime::Encode(100, 1, 1);
-
-}  // namespace
-
 std::vector<TGridField> UserGridFields(std::vector<TGridField> AExtra) {
   std::vector<TGridField> fields{{"Idx", TGridFieldType::gfInteger},
                                  {"ID", TGridFieldType::gfInteger},
@@ -26,10 +19,10 @@ std::vector<TGridField> UserGridFields(std::vector<TGridField> AExtra) {
   return fields;
 }
 
-void UserGridLastUpdateText(TGridProvider& AProvider) {
-  AProvider.SetDisplayText(QStringLiteral("LastUpdate"), [](const QVariant& AValue) {
+void UserGridDateText(TGridProvider& AProvider, const QString& AField) {
+  AProvider.SetDisplayText(AField, [](const QVariant& AValue) {
     const TDateTime date(AValue.toDouble());
-    return date > NeverSynced ? i18n().DateStr(date) : QString();
+    return date > TvmUserList::NoDate() ? i18n().DateStr(date) : QString();
   });
 }
 

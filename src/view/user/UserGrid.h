@@ -16,9 +16,10 @@ class QLineEdit;
 // row has, how a row is filled from the list view model, and how a row leads back to its user.
 
 // "Idx", "ID", "Name", "GlucoseCnt" and "LastUpdate", then AExtra. "LastUpdate" holds the date,
-// so that its column sorts by date; it shows the localized text, nothing for a user never synced.
+// so that its column sorts by date.
 std::vector<TGridField> UserGridFields(std::vector<TGridField> AExtra = {});
-void UserGridLastUpdateText(TGridProvider& AProvider);
+// A date field shows the localized date; nothing for a user without that date.
+void UserGridDateText(TGridProvider& AProvider, const QString& AField);
 // Shows the columns' headers translated and widens a column whose header would be cut.
 void UserGridHeadersTranslate(TGrid& AGrid, const TFormTranslator& ATranslator,
                               std::initializer_list<const char*> AColumns);

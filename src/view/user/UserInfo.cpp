@@ -3,8 +3,24 @@
 #include "foundation/Format.h"
 #include "ui_UserInfo.h"
 
+namespace {
+
+// The captions stand back from the values in grey, yet dark enough to read on the panel's
+// background: 5.0:1 on #EFEFEF, where the style's grey for disabled text gave 1.6:1.
+const QColor CaptionColor(0x66, 0x66, 0x66);
+
+}  // namespace
+
 TvUserInfo::TvUserInfo(QWidget* AParent) : Tv(AParent), ui(std::make_unique<Ui::TvUserInfo>()) {
   ui->setupUi(this);
+  for (QLabel* caption :
+       {ui->LabelLastSyncTitle, ui->LabelEmailTitle, ui->LabelGenderTitle, ui->LabelBirthDateTitle,
+        ui->LabelHeightTitle, ui->LabelWeightTitle, ui->LabelDiabeticTypeTitle,
+        ui->LabelDiabeticSinceTitle, ui->LabelTargetGlucoseTitle}) {
+    QPalette palette = caption->palette();
+    palette.setColor(QPalette::WindowText, CaptionColor);
+    caption->setPalette(palette);
+  }
   Init();
   Getvm().OnUserAssigned = [this] {
     if (Getvm().UserAssgiend())

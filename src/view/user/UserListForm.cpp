@@ -1,6 +1,7 @@
 #include "view/user/UserListForm.h"
 
 #include <QActionGroup>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -51,7 +52,7 @@ TvUserListForm::TvUserListForm(QWidget* AParent)
                                       {"Export", TGridFieldType::gfInteger},
                                       {"Edit", TGridFieldType::gfInteger},
                                       {"Delete", TGridFieldType::gfInteger}}));
-  UserGridLastUpdateText(ui->Grid->Provider());
+  UserGridDateText(ui->Grid->Provider(), QStringLiteral("LastUpdate"));
   ui->Grid->SetRowLineColor(QColor(0xD1, 0xD2, 0xD6));
   ui->Grid->SetSelectedColor(QColor(0xD6, 0xD6, 0xD6));
   GridColumnsAssign();
@@ -249,6 +250,14 @@ bool TvUserListForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
       static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton) {
     PanelSortByClick();
     return true;
+  }
+  // Enter on a row chooses its user, as a click on its name does: the list works without a mouse.
+  if (AWatched == ui->Grid && AEvent->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(AEvent)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && CurrentIdx() >= 0) {
+      Getvm().UserSelect(CurrentIdx());
+      return true;
+    }
   }
   // The name column takes what the others leave whenever the grid's width changes: with the
   // page's size or with the information panel.

@@ -12,8 +12,9 @@ TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AParent)
     : Tv(AParent), ui(std::make_unique<Ui::TvUserListSelectDlg>()) {
   ui->setupUi(this);
   TGrid& grid = *ui->Grid;
-  grid.SetFields(UserGridFields({{"Birthdate", TGridFieldType::gfText}}));
-  UserGridLastUpdateText(grid.Provider());
+  grid.SetFields(UserGridFields({{"Birthdate", TGridFieldType::gfDateTime}}));
+  UserGridDateText(grid.Provider(), QStringLiteral("LastUpdate"));
+  UserGridDateText(grid.Provider(), QStringLiteral("Birthdate"));
   grid.header()->setMinimumHeight(40);
   TGridColumn count("GridGlucoseCnt", "GlucoseCnt", "Data Count", 80);
   count.Alignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -68,7 +69,7 @@ void TvUserListSelectDlg::TranslatorTranslate() {
 void TvUserListSelectDlg::ProviderCellAssign(int AIdx) {
   const TvmUserListSelectDlg& vm = Getvm();
   UserRowAssign(*FGridUtil, vm, AIdx);
-  FGridUtil->SetS(AIdx, QStringLiteral("Birthdate"), vm.BirthdateStr(AIdx));
+  FGridUtil->SetD(AIdx, QStringLiteral("Birthdate"), vm.Birthdate(AIdx));
 }
 
 void TvUserListSelectDlg::GridSelectionChange() {
