@@ -19,7 +19,7 @@ namespace {
 using TCol = TLogbookItemModel::TColumn;
 using TFilter = TLogbookItemModel::TFilter;
 
-const int ColumnWidths[] = {120, 75, 70, 63, 2};
+const int ColumnWidths[] = {90, 90, 85, 63, 2};
 
 }  // namespace
 
@@ -43,6 +43,13 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AParent)
   FHeader->setSortIndicator(-1, Qt::AscendingOrder);
   FHeader->HasFilter = [](int AColumn) {
     return AColumn == TCol::GridEvent || AColumn == TCol::GridGlucose;
+  };
+  FHeader->FilterOn = [this](int AColumn) {
+    if (AColumn == TCol::GridGlucose)
+      return FModel.FilterActive(TFilter::fiHypo) || FModel.FilterActive(TFilter::fiHyper);
+    return AColumn == TCol::GridEvent &&
+           (FModel.FilterActive(TFilter::fiPreMeal) || FModel.FilterActive(TFilter::fiPostMeal) ||
+            FModel.FilterActive(TFilter::fiCs));
   };
   FHeader->OnFilterOpen = [this](int AColumn, QPoint AGlobal) { FilterMenuOpen(AColumn, AGlobal); };
   FHeader->OnUngroup = [this] { GroupBy(-1); };
@@ -90,8 +97,6 @@ void TvGlucoseLogbook::Translate() {
 }
 
 void TvGlucoseLogbook::Load(bool AReload) {
-  const QModelIndex current = FUi->Grid->currentIndex();
-  const int selected = FModel.ReadingOf(current);
   // The patterns follow the limits and the unit: taken with the rows, they cost no second pass
   // over tens of thousands of them.
   FModel.PatternsAssign(Getvm().GetHypoRegExp(), Getvm().GetHyperRegExp());
@@ -100,7 +105,6 @@ void TvGlucoseLogbook::Load(bool AReload) {
   else
     FModel.CellsChanged();
   GroupPanelUpdate();
-  if (!AReload && selected >= 0) OnFindIdx(selected);
   const bool readings = Getvm().GetCount() > 0;
   FUi->LabelEmpty->setVisible(!readings);
   FUi->Grid->setVisible(readings);
@@ -127,7 +131,10 @@ void TvGlucoseLogbook::FilterMenuOpen(int AColumn, QPoint AGlobal) {
     action->setCheckable(true);
     action->setChecked(FModel.FilterActive(AFilter));
     connect(action, &QAction::toggled, this,
-            [this, AFilter](bool AOn) { FModel.SetFilter(AFilter, AOn); });
+            [this, AFilter](bool AOn) {
+              FModel.SetFilter(AFilter, AOn);
+              FHeader->viewport()->update();
+            });
   };
   if (AColumn == TCol::GridGlucose) {
     add(TFilter::fiHypo);

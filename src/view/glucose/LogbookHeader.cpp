@@ -24,13 +24,17 @@ QRect TLogbookHeader::FilterMark(int ALogicalIndex) const {
 }
 
 void TLogbookHeader::paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const {
+  // The section leaves the painter clipped to nothing: the mark is drawn in a state of its own.
+  APainter->save();
   QHeaderView::paintSection(APainter, ARect, ALogicalIndex);
+  APainter->restore();
   if (!HasFilter || !HasFilter(ALogicalIndex)) return;
   APainter->save();
+  APainter->setClipRect(ARect);
   const QRect mark(ARect.right() - MarkWidth + 3, ARect.center().y() - 3, 8, 6);
   APainter->setRenderHint(QPainter::Antialiasing);
   APainter->setPen(Qt::NoPen);
-  APainter->setBrush(QColor(0x70, 0x70, 0x70));
+  APainter->setBrush(FilterOn && FilterOn(ALogicalIndex) ? MarkOnColour : MarkColour);
   APainter->drawPolygon(
       QPolygon({mark.topLeft(), mark.topRight(), QPoint(mark.center().x(), mark.bottom())}));
   APainter->restore();

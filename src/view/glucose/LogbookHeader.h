@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QHeaderView>
 #include <functional>
 
@@ -14,8 +15,14 @@ class TLogbookHeader : public QHeaderView {
 
   explicit TLogbookHeader(QWidget* AParent = nullptr);
 
+  // The filter mark's colours: a column's filters off, and one of them on.
+  static inline const QColor MarkColour{0x70, 0x70, 0x70};
+  static inline const QColor MarkOnColour{0x1A, 0x6C, 0xD2};
+
   // Columns that have filters, and what opens them (at a global position).
   std::function<bool(int AColumn)> HasFilter;
+  // Whether one of a column's filters is on.
+  std::function<bool(int AColumn)> FilterOn;
   std::function<void(int AColumn, QPoint AGlobal)> OnFilterOpen;
   // A group dropped on the header.
   std::function<void()> OnUngroup;
