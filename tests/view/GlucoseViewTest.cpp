@@ -333,6 +333,25 @@ TEST_F(GlucoseViewTest, TheFilterMarksAreDrawnAndShowAFilterOn) {
   EXPECT_GT(marks(TCol::GridEvent, on), 4);
   EXPECT_EQ(marks(TCol::GridEvent, off), 0);
   EXPECT_GT(marks(TCol::GridGlucose, off), 4);
+
+  // In every language the caption stays clear of the (grey) mark: nothing as dark as text in
+  // the mark's part of the section.
+  Logbook->Model().SetFilter(TLogbookItemModel::fiCs, false);
+  for (const int language :
+       {icKorean, icEnglish, icChinese, icFinnish, icSwedish, icItalian}) {
+    SCOPED_TRACE(language);
+    LanguageSet(language);
+    QCoreApplication::sendPostedEvents();
+    const QImage picture = header.grab().toImage();
+    for (const int column : {TCol::GridEvent, TCol::GridGlucose}) {
+      const int right = header.sectionViewportPosition(column) + header.sectionSize(column);
+      int text = 0;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = right - 14; x < right - 1; ++x)
+          if (qGray(picture.pixel(x, y)) < 0x60) ++text;
+      EXPECT_EQ(text, 0) << column;
+    }
+  }
 }
 
 // A stored set brings its user's limits: the value filter and the colours take them with its

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "foundation/Format.h"
 #include "foundation/Object.h"
@@ -91,6 +92,11 @@ void TvGlucoseLogbook::Translate() {
   for (const char* caption : {"Date", "Time", "Event", "Glucose"})
     FCaptions << translator.Literal(QLatin1String(caption));
   FCaptions << QStringLiteral("Idx");
+  // The event column is as wide as designed, or wider where its caption and mark need it; the
+  // value column takes the rest.
+  FUi->Grid->setColumnWidth(
+      TCol::GridEvent,
+      std::max(ColumnWidths[TCol::GridEvent], FHeader->FilterSectionWidth(FCaptions[TCol::GridEvent])));
   FModel.SetCaptions(FCaptions);
   emit FModel.headerDataChanged(Qt::Horizontal, 0, TCol::ColumnCount - 1);
   GroupPanelUpdate();

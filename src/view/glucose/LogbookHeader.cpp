@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionHeader>
 
 namespace {
 
@@ -21,6 +23,17 @@ TLogbookHeader::TLogbookHeader(QWidget* AParent) : QHeaderView(Qt::Horizontal, A
 QRect TLogbookHeader::FilterMark(int ALogicalIndex) const {
   const int left = sectionViewportPosition(ALogicalIndex) + sectionSize(ALogicalIndex) - MarkWidth;
   return QRect(left, 0, MarkWidth, height());
+}
+
+int TLogbookHeader::FilterSectionWidth(const QString& ACaption) const {
+  return fontMetrics().horizontalAdvance(ACaption) +
+         2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + MarkWidth;
+}
+
+void TLogbookHeader::initStyleOptionForIndex(QStyleOptionHeader* AOption,
+                                             int ALogicalIndex) const {
+  QHeaderView::initStyleOptionForIndex(AOption, ALogicalIndex);
+  if (HasFilter && HasFilter(ALogicalIndex)) AOption->textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 void TLogbookHeader::paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const {

@@ -27,6 +27,9 @@ class TLogbookHeader : public QHeaderView {
   // A group dropped on the header.
   std::function<void()> OnUngroup;
 
+  // The width a column with filters needs to show ACaption whole beside its mark.
+  int FilterSectionWidth(const QString& ACaption) const;
+
  protected:
   void mousePressEvent(QMouseEvent* AEvent) override;
   void mouseMoveEvent(QMouseEvent* AEvent) override;
@@ -35,6 +38,8 @@ class TLogbookHeader : public QHeaderView {
   void dragMoveEvent(QDragMoveEvent* AEvent) override;
   void dropEvent(QDropEvent* AEvent) override;
   void paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const override;
+  // A column with filters has its caption at the left, clear of the mark at its right.
+  void initStyleOptionForIndex(QStyleOptionHeader* AOption, int ALogicalIndex) const override;
 
  private:
   QRect FilterMark(int ALogicalIndex) const;
