@@ -38,7 +38,9 @@ void TDayInfos::Add(int AValue) {
 
 void TDayInfos::Calc() {
   StdDev = SampleStdDev(FValues);
-  Avg = Sum == 0 || FValues.empty() ? 0 : Sum / static_cast<int>(FValues.size());
+  Avg = Sum == 0 || FValues.empty()
+            ? 0
+            : static_cast<int>(Sum / static_cast<std::int64_t>(FValues.size()));
 }
 
 TDateTime TLogAnalysis::Largest() {
@@ -111,7 +113,7 @@ void TLogAnalysis::Add(int AValue, int AEvent, TDateTime ADate) {
   day.Add(AValue);
   FTotalSdtDev.push_back(static_cast<float>(AValue));
 
-  int TItem::*sum;
+  std::int64_t TItem::*sum;
   int TItem::*count;
   if (TGlucoseEventHelper::Contains(flags, gePreMeal)) {
     FPreMealMin = std::min(FPreMealMin, AValue);

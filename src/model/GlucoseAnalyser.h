@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "foundation/DateTime.h"
@@ -47,7 +48,8 @@ class TDayInfos {
 
   float StdDev = 0;
   int Avg = 0;
-  int Sum = 0;
+  // 64 bits: any count of stored int values adds up without overflow.
+  std::int64_t Sum = 0;
   int Max = 0;
   int Other = 0;
   int Hypo = 0;
@@ -63,16 +65,17 @@ class TDayInfos {
 // weekday. Control-solution readings are only counted.
 class TLogAnalysis {
  public:
+  // The sums in 64 bits: a damaged stored value or many large ones must not overflow them.
   struct TItem {
-    int PreMeal = 0;
+    std::int64_t PreMeal = 0;
     int PreMealCnt = 0;
-    int PostMeal = 0;
+    std::int64_t PostMeal = 0;
     int PostMealCnt = 0;
-    int Other = 0;
+    std::int64_t Other = 0;
     int OtherCnt = 0;
 
     void Clear() { *this = TItem{}; }
-    int Total() const { return PreMeal + PostMeal + Other; }
+    std::int64_t Total() const { return PreMeal + PostMeal + Other; }
     int TotalCnt() const { return PreMealCnt + PostMealCnt + OtherCnt; }
   };
 
@@ -131,7 +134,10 @@ class TLogAnalysis {
   float OtherStdDev = 0;
 
  private:
-  static int Avg(int ASum, int ACount) { return ASum > 0 && ACount > 0 ? ASum / ACount : 0; }
+  // The mean of int values lies within int.
+  static int Avg(std::int64_t ASum, int ACount) {
+    return ASum > 0 && ACount > 0 ? static_cast<int>(ASum / ACount) : 0;
+  }
   static TDateTime Largest();
   static TDateTime Smallest();
   // The index in FDays of a date's weekday.

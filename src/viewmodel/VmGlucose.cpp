@@ -33,16 +33,16 @@ TvmGlucose::TvmGlucose() {
   });
   Subscribe({RouterKey::enGlucoseFromUser, RouterKey::enGlucoseFromDevice}, [this] {
     FGlucose = Router().GetValue<IGlucoseAdaterPtr>();
-    // A stored set comes after "enUserAssigned" of its user; should that user be missing, the
-    // options' range is the one that can be shown.
-    if (GlucosesFromUser() && FUser)
-      TagetGlucoseAssign(FUser->Hypo(), FUser->Hyper());
-    else
-      TagetGlucoseAssign(Option().Hypo(), Option().Hyper());
+    RangeOfSetAssign();
   });
   Subscribe({RouterKey::enGlucoseTimeLineDraw}, [this] { OnValueAssignedExcute(); });
+  // The options' range may have changed under meter data. The views follow through their own
+  // handlers of the same event, which run after this one.
+  Subscribe({RouterKey::enPreferencesChanged}, [this] {
+    if (GlucosesAssigned()) RangeOfSetAssign();
+  });
   Subscribe({RouterKey::enPreferencesTargetGlucoseChanged}, [this] {
-    TagetGlucoseAssign(Option().Hypo(), Option().Hyper());
+    RangeOfSetAssign();
     BeforeOnValueUpdated();
     if (GlucosesFromUser()) return;
     if (const auto callback = OnPereferencesTargetGlucoseChagned) callback();
@@ -56,6 +56,15 @@ TvmGlucose::~TvmGlucose() {
 void TvmGlucose::UserLoad(int AUserID) {
   UserDestroy();
   FUser = DB().LoadUserWithoutReadings(AUserID);
+}
+
+// A stored set comes after "enUserAssigned" of its user; should that user be missing, the
+// options' range is the one that can be shown.
+void TvmGlucose::RangeOfSetAssign() {
+  if (GlucosesFromUser() && FUser)
+    TagetGlucoseAssign(FUser->Hypo(), FUser->Hyper());
+  else
+    TagetGlucoseAssign(Option().Hypo(), Option().Hyper());
 }
 
 void TvmGlucose::UserDestroy() {
@@ -140,6 +149,17 @@ QString TvmGlucose::GetHyperStr() const {
 void TvmGlucose::TagetGlucoseAssign(int AHypo, int AHyper) {
   FHypo = AHypo;
   FHyper = AHyper;
+}
+
+TvmGlucose::TJudgedRange TvmGlucose::JudgedRange() const {
+  if (GlucoseUnit() != guMmolL) return {FHypo, FHyper};
+  // One tenth of a mmol/L spans about 1.8 mg/dL: a limit's text stands for one or two more whole
+  // values beside it.
+  const auto shown = [](int AmgdL) { return TmgdL::ToMmolL(AmgdL, QLatin1Char('.')); };
+  TJudgedRange range{FHypo, FHyper};
+  for (const QString hypo = shown(FHypo); shown(range.Hypo - 1) == hypo;) --range.Hypo;
+  for (const QString hyper = shown(FHyper); shown(range.Hyper + 1) == hyper;) ++range.Hyper;
+  return range;
 }
 
 float TvmGlucose::GetGlucoseMax() const {

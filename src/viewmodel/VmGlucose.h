@@ -13,8 +13,10 @@
 // the current reading source, the user it belongs to, and the target range that applies to it.
 // All of them follow the same router events and so always show the same set.
 //
-// The target range of a set is fixed when the set arrives (meter data: the options' range,
-// stored data: the user's) and changes afterwards only through the target-range dialogs.
+// The target range of a set is the range shown beside it: the user's for stored data, the
+// options' for meter data. It is taken anew whenever either may have changed (a user stored, the
+// preferences or the target-range dialog confirmed), so that the logbook, the chart and the
+// analysis never judge one reading by two ranges.
 class TvmGlucose : public TvmHasOption {
  public:
   TvmGlucose();
@@ -62,6 +64,14 @@ class TvmGlucose : public TvmHasOption {
   // The target range of the current set in mg/dL; 0 until a set arrives.
   int Hypo() const { return FHypo; }
   int Hyper() const { return FHyper; }
+  // The range readings are classed by, in mg/dL, with both limits inside. In mmol/L a value is
+  // judged as it is shown: every value that shows as a limit's one-decimal text counts as that
+  // limit, as the logbook's colours and filters (which match the shown texts) count it.
+  struct TJudgedRange {
+    int Hypo;
+    int Hyper;
+  };
+  TJudgedRange JudgedRange() const;
   // The top of the displayable range in the display unit.
   float GetGlucoseMax() const;
   bool GlucosesAssigned() const { return FGlucose != nullptr; }
@@ -84,6 +94,8 @@ class TvmGlucose : public TvmHasOption {
 
  private:
   void UserLoad(int AUserID);
+  // The range of the current set from where it is kept: the held user or the option row.
+  void RangeOfSetAssign();
   QString LimitStr(bool AHyper) const;
 
   IGlucoseAdaterPtr FGlucose;

@@ -85,7 +85,8 @@ void TvmGlucoseAnalyser::BeforeOnValueUpdated() {
 
 void TvmGlucoseAnalyser::Calculate() {
   if (!GlucosesAssigned()) return;
-  FLogAnalysis.Clear(Hypo(), Hyper());
+  const TJudgedRange range = JudgedRange();
+  FLogAnalysis.Clear(range.Hypo, range.Hyper);
   const bool all = FPeriodType == TPeriodType::awTotal;
   const int count = GetCount();
   for (int i = 0; i < count; ++i) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "model/GlucoseAnalyser.h"
 
 namespace {
@@ -101,6 +104,33 @@ TEST(AnalyserTest, MealSlotsWeekdaysAndBounds) {
   EXPECT_EQ(a.GetStartOfDay(), now);
   EXPECT_EQ(a.Max, 0);
   EXPECT_EQ(a.GetMin(), 0);
+}
+
+// Damaged stored values add up in the sums without overflow: their means stay exact.
+TEST(AnalyserTest, SumsOfHugeValuesKeepTheirMean) {
+  const TFixedClock clock(TDateTime::Encode(2021, 1, 1));
+  struct TCase {
+    const char* What;
+    int Value;
+    int Count;  // all on one Monday, all pre-meal
+  };
+  const TCase cases[] = {
+      {"largest int", std::numeric_limits<int>::max(), 3},
+      {"many five-digit values", 99999, 30000},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TLogAnalysis a;
+    a.Clear(70, 180);
+    for (int i = 0; i < c.Count; ++i) a.Add(c.Value, 16, Monday);
+    a.Calc();
+    EXPECT_EQ(a.Hyper.PreMeal, static_cast<std::int64_t>(c.Value) * c.Count);
+    EXPECT_EQ(a.TotalAvg(), c.Value);
+    EXPECT_EQ(a.PreMealTotalAvg(), c.Value);
+    EXPECT_EQ(a.GetMon().Avg, c.Value);
+    EXPECT_EQ(a.GetMon().Sum, static_cast<std::int64_t>(c.Value) * c.Count);
+    EXPECT_EQ(a.GetMon().Cnt(), c.Count);
+  }
 }
 
 // Before 1899-12-30 the stored day numbers run backwards while the time of day runs forwards.

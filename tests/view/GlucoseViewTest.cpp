@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QFontMetricsF>
@@ -7,9 +8,11 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLabel>
+#include <QLineSeries>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -21,6 +24,7 @@
 #include <memory>
 
 #include "foundation/RouterKeys.h"
+#include "model/GlucoseCommon.h"
 #include "model/ModelTestSupport.h"
 #include "ui_DateNavigator.h"
 #include "ui_GlucoseAnalyser.h"
@@ -30,14 +34,15 @@
 #include "ui_GlucoseTabView.h"
 #include "ui_UserGlucose.h"
 #include "view/ViewTestSupport.h"
-#include "view/framework/Fonts.h"
 #include "view/framework/ElidedLabel.h"
+#include "view/framework/Fonts.h"
 #include "view/glucose/ChartCallout.h"
 #include "view/glucose/DateNavigator.h"
 #include "view/glucose/GlucoseAnalyser.h"
 #include "view/glucose/GlucoseChart.h"
 #include "view/glucose/GlucoseHosts.h"
 #include "view/glucose/GlucoseLogbook.h"
+#include "view/glucose/LogbookHeader.h"
 #include "view/glucose/UserGlucose.h"
 #include "viewmodel/GlucoseDownloadAdater.h"
 #include "viewmodel/VmGlucoseAnalyser.h"
@@ -236,6 +241,124 @@ TEST_F(GlucoseViewTest, LogbookGroupsFoldsAndFiltersByExactFlagsAndValues) {
   EXPECT_TRUE(Logbook->Form().ButtonGroupColumn->isHidden());
 }
 
+// A change that rewrites the logbook keeps what the user folded and selected: a unit or language
+// change, a header sort, a filter.
+TEST_F(GlucoseViewTest, FoldedDaysAndTheSelectedReadingOutliveRewritesOfTheLogbook) {
+  Logbook->resize(373, 600);
+  Logbook->show();
+  ShowMeter(Days(6));  // readings 0 .. 5, a day each; 1 and 4 are pre-meal
+  TLogbookItemModel& model = Logbook->Model();
+  QTreeView& grid = *Logbook->Form().Grid;
+  struct TCase {
+    const char* What;
+    std::function<void()> Change;
+    bool SameRows;
+  };
+  const TCase cases[] = {
+      {"unit",
+       [this] {
+         FDB->Option().SetGlucoseUnit(guMmolL);
+         Router().Notify(Key(RouterKey::enPreferencesChanged));
+       },
+       true},
+      {"language",
+       [this] {
+         LanguageSet(icFinnish);
+         Router().Notify(Key(RouterKey::enPreferencesChanged));
+       },
+       true},
+      {"sort", [&] { grid.sortByColumn(TLogbookItemModel::GridGlucose, Qt::DescendingOrder); },
+       true},
+      {"filter", [&] { model.SetFilter(TLogbookItemModel::fiPreMeal, true); }, false},
+  };
+  // The days of readings 0 and 5 folded, reading 4 selected.
+  const auto groupRowOf = [&](int AReading) {
+    for (int g = 0; g < model.GroupCount(); ++g)
+      if (model.ReadingOf(model.index(model.GroupRow(g) + 1, 0)) == AReading)
+        return model.GroupRow(g);
+    return -1;
+  };
+  ASSERT_TRUE(model.GroupToggle(groupRowOf(0)));
+  ASSERT_TRUE(model.GroupToggle(groupRowOf(5)));
+  ASSERT_TRUE(Logbook->OnFindIdx(4));
+  const auto folded = [&] {
+    std::vector<int> readings;
+    for (int i = 0; i < 6; ++i)
+      if (!model.RowOfReading(i).isValid()) readings.push_back(i);
+    return readings;
+  };
+  const auto selected = [&] {
+    const QModelIndexList rows = grid.selectionModel()->selectedRows();
+    return rows.size() == 1 ? model.ReadingOf(rows.front()) : -2;
+  };
+  ASSERT_EQ(folded(), std::vector<int>({0, 5}));
+  ASSERT_EQ(selected(), 4);
+  const int rows = model.rowCount();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Change();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(selected(), 4);
+    EXPECT_EQ(model.ReadingOf(grid.currentIndex()), 4);
+    if (c.SameRows) {
+      EXPECT_EQ(folded(), std::vector<int>({0, 5}));
+      EXPECT_EQ(model.rowCount(), rows);
+    }
+  }
+  // Under the filter only the pre-meal day shows; without it the folded days come back folded.
+  model.SetFilter(TLogbookItemModel::fiPreMeal, false);
+  EXPECT_EQ(folded(), std::vector<int>({0, 5}));
+  EXPECT_EQ(model.rowCount(), rows);
+  EXPECT_EQ(selected(), 4);
+}
+
+// The value and event columns show the mark that opens their filters, in another colour while
+// one of them is on.
+TEST_F(GlucoseViewTest, TheFilterMarksAreDrawnAndShowAFilterOn) {
+  Logbook->resize(373, 600);
+  Logbook->show();
+  ShowMeter(Days(6));
+  QHeaderView& header = *Logbook->Form().Grid->header();
+  const auto marks = [&](int AColumn, const QColor& AColour) {
+    const QImage picture = header.grab().toImage();
+    const int left = header.sectionViewportPosition(AColumn);
+    int found = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = left; x < left + header.sectionSize(AColumn); ++x)
+        if (picture.pixelColor(x, y) == AColour) ++found;
+    return found;
+  };
+  using TCol = TLogbookItemModel::TColumn;
+  const QColor off = TLogbookHeader::MarkColour;
+  const QColor on = TLogbookHeader::MarkOnColour;
+  EXPECT_GT(marks(TCol::GridEvent, off), 4);
+  EXPECT_GT(marks(TCol::GridGlucose, off), 4);
+  EXPECT_EQ(marks(TCol::GridDate, off), 0);
+  EXPECT_EQ(marks(TCol::GridEvent, on), 0);
+  Logbook->Model().SetFilter(TLogbookItemModel::fiCs, true);
+  EXPECT_GT(marks(TCol::GridEvent, on), 4);
+  EXPECT_EQ(marks(TCol::GridEvent, off), 0);
+  EXPECT_GT(marks(TCol::GridGlucose, off), 4);
+
+  // In every language the caption stays clear of the (grey) mark: nothing as dark as text in
+  // the mark's part of the section.
+  Logbook->Model().SetFilter(TLogbookItemModel::fiCs, false);
+  for (const int language : {icKorean, icEnglish, icChinese, icFinnish, icSwedish, icItalian}) {
+    SCOPED_TRACE(language);
+    LanguageSet(language);
+    QCoreApplication::sendPostedEvents();
+    const QImage picture = header.grab().toImage();
+    for (const int column : {TCol::GridEvent, TCol::GridGlucose}) {
+      const int right = header.sectionViewportPosition(column) + header.sectionSize(column);
+      int text = 0;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = right - 14; x < right - 1; ++x)
+          if (qGray(picture.pixel(x, y)) < 0x60) ++text;
+      EXPECT_EQ(text, 0) << column;
+    }
+  }
+}
+
 // A stored set brings its user's limits: the value filter and the colours take them with its
 // rows, not the meter's range that the set before was judged by.
 TEST_F(GlucoseViewTest, ANewSetsLimitsFilterAndColourItsRowsAtOnce) {
@@ -284,6 +407,131 @@ TEST_F(GlucoseViewTest, ANewSetsLimitsFilterAndColourItsRowsAtOnce) {
   EXPECT_NE(colours[1].second, QVariant());
 }
 
+// Whatever changed the range, the logbook's colours, the chart's dots, band and label and the
+// analysis' counts judge every reading by one range. Readings sit on the limits and beside them;
+// in mmol/L a value is judged as it is shown (181 mg/dL shows as 10.0, the limit 180's text).
+TEST_F(GlucoseViewTest, OneRangeAcrossTheThreeViewsAfterEachKindOfRangeChange) {
+  const std::vector<TReading> readings = {
+      {"2020-06-01 08:00:00.000", 65, 0},  {"2020-06-01 09:00:00.000", 69, 16},
+      {"2020-06-01 10:00:00.000", 70, 0},  {"2020-06-01 11:00:00.000", 71, 32},
+      {"2020-06-01 12:00:00.000", 95, 0},  {"2020-06-01 13:00:00.000", 150, 0},
+      {"2020-06-02 08:00:00.000", 179, 0}, {"2020-06-02 09:00:00.000", 180, 16},
+      {"2020-06-02 10:00:00.000", 181, 0}, {"2020-06-02 11:00:00.000", 182, 0},
+      {"2020-06-02 12:00:00.000", 650, 0}, {"2020-06-02 13:00:00.000", 5, 0}};
+  // What the target-range dialogs store when confirmed.
+  int dialogHypo = 0, dialogHyper = 0;
+  Router().On(Key(RouterKey::enPreferencesTargetGlucoseDlg), [&] {
+    FDB->Option().SetHypo(dialogHypo);
+    FDB->Option().SetHyper(dialogHyper);
+    return true;
+  });
+  Router().On(Key(RouterKey::enUserEditHypoHyperDlgOpen), [&] {
+    const TUserPtr user = Router().GetValue<TUserPtr>();
+    user->SetHypo(dialogHypo);
+    user->SetHyper(dialogHyper);
+    FDB->UserUpdate(*user);
+    return true;
+  });
+  TUser user;
+  user.SetHypo(70);
+  user.SetHyper(180);
+  user.Devices().push_back(std::make_unique<TDevice>());
+  user.Devices()[0]->SetDeviceIDCode("ID0001CODE");
+  FDB->UserUpdate(user);
+  TReadingList stored;
+  stored.Set(readings);
+  ASSERT_TRUE(FDB->DevicePacketSync(*user.Devices()[0], stored));
+  const int userID = user.ID();
+
+  TvmGlucoseChart& chartVm = GenericClassList().Get<TvmGlucoseChart>();
+  struct TCase {
+    const char* What;
+    bool Stored;
+    int Hypo, Hyper;  // of the options, or of the user, when the set arrives
+    std::function<void()> Change;
+  };
+  const auto preferences = [this](int AHypo, int AHyper, int AUnit) {
+    return [=, this] {
+      FDB->Option().SetHypo(AHypo);
+      FDB->Option().SetHyper(AHyper);
+      FDB->Option().SetGlucoseUnit(AUnit);
+      Router().Notify(Key(RouterKey::enPreferencesChanged));
+    };
+  };
+  const auto dialog = [&](int AHypo, int AHyper) {
+    return [&, AHypo, AHyper] {
+      dialogHypo = AHypo;
+      dialogHyper = AHyper;
+      chartVm.OpenTargetGlucoseDlg();
+    };
+  };
+  const TCase cases[] = {
+      {"preferences, meter data", false, 70, 180, preferences(100, 150, guMgdL)},
+      {"preferences, stored data", true, 70, 180, preferences(100, 150, guMgdL)},
+      {"target-range dialog, meter data", false, 70, 180, dialog(96, 179)},
+      {"target-range dialog, stored data", true, 70, 180, dialog(71, 181)},
+      {"unit switch, meter data", false, 71, 180, preferences(71, 180, guMmolL)},
+      {"unit switch, stored data", true, 71, 180, preferences(100, 150, guMmolL)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    FDB->Option().SetGlucoseUnit(guMgdL);
+    FDB->Option().SetHypo(c.Hypo);
+    FDB->Option().SetHyper(c.Hyper);
+    if (c.Stored) {
+      std::unique_ptr<TUser> stored = FDB->Load<TUser>(userID, false);
+      stored->SetHypo(c.Hypo);
+      stored->SetHyper(c.Hyper);
+      FDB->UserUpdate(*stored);
+      ShowUser(userID);
+    } else {
+      ShowMeter(readings);
+    }
+    c.Change();
+
+    // Each reading's class in each view: -1 below, 0 inside, 1 above the range.
+    const TLogbookItemModel& logbook = Logbook->Model();
+    int counts[3] = {};
+    for (int i = 0; i < static_cast<int>(readings.size()); ++i) {
+      SCOPED_TRACE(readings[static_cast<std::size_t>(i)].Value);
+      const QVariant colour =
+          logbook.data(logbook.RowOfReading(i).siblingAtColumn(TLogbookItemModel::GridGlucose),
+                       Qt::ForegroundRole);
+      const int inLogbook = !colour.isValid()                                    ? 0
+                            : colour.value<QColor>() == QColor(0x1A, 0x6C, 0xD2) ? -1
+                                                                                 : 1;
+      const QColor dot = Chart->SeriesGetPointerStyle(i);
+      const int inChart = dot == QColor(0x70, 0x70, 0x70)   ? 0
+                          : dot == QColor(0x1A, 0x6C, 0xD2) ? -1
+                                                            : 1;
+      EXPECT_EQ(inLogbook, inChart);
+      ++counts[inLogbook + 1];
+    }
+    EXPECT_EQ(MarkerColours(*Chart), PageColours(*Chart));
+    const TvmGlucoseAnalyser& analyser = GenericClassList().Get<TvmGlucoseAnalyser>();
+    EXPECT_EQ(analyser.GetCells(3, 5), QString::number(counts[0]));
+    EXPECT_EQ(analyser.GetCells(3, 6), QString::number(counts[1]));
+    EXPECT_EQ(analyser.GetCells(3, 7), QString::number(counts[2]));
+    EXPECT_EQ(Analyser->Model().data(Analyser->Model().index(3, 5), Qt::DisplayRole).toString(),
+              QString::number(counts[0]));
+
+    // The band and the label stand at the limits the logbook filters by.
+    const TvmGlucoseLogbook& logbookVm = GenericClassList().Get<TvmGlucoseLogbook>();
+    EXPECT_EQ(Chart->Form().LabelTargetGlucose->text(),
+              logbookVm.GetHypoStr() + QStringLiteral(" ~ ") + logbookVm.GetHyperStr());
+    EXPECT_TRUE(Logbook->FilterNames()[0].contains(logbookVm.GetHypoStr()));
+    const QAreaSeries* band = nullptr;
+    for (QAbstractSeries* series : Chart->Form().Chart->chart()->series())
+      if (auto* area = qobject_cast<QAreaSeries*>(series)) band = area;
+    ASSERT_NE(band, nullptr);
+    const int decimals = FDB->Option().GlucoseUnit() == guMmolL ? 1 : 0;
+    EXPECT_EQ(QString::number(band->lowerSeries()->at(0).y(), 'f', decimals),
+              logbookVm.GetHypoStr());
+    EXPECT_EQ(QString::number(band->upperSeries()->at(0).y(), 'f', decimals),
+              logbookVm.GetHyperStr());
+  }
+}
+
 // The grids draw their cells themselves: the selection in the grid's colours over the whole
 // row, a rule under every cell, the text inside the padding, a row tall enough for both.
 TEST_F(GlucoseViewTest, GridCellsShowTheSelectionARuleAndTheirText) {
@@ -315,7 +563,12 @@ TEST_F(GlucoseViewTest, GridCellsShowTheSelectionARuleAndTheirText) {
     return false;
   };
   EXPECT_TRUE(drawn(date.adjusted(date.width() / 2, 2, -2, -3), 160));
-  EXPECT_FALSE(drawn(date.adjusted(0, 0, -date.width() * 3 / 4, -1), 230));
+  const int dateWidth =
+      QFontMetrics(logbook.font())
+          .horizontalAdvance(
+              Logbook->Model().data(Logbook->Model().index(1, 0), Qt::DisplayRole).toString());
+  ASSERT_LT(dateWidth + 8, date.width());
+  EXPECT_FALSE(drawn(date.adjusted(0, 0, -dateWidth - 6, -1), 230));
   EXPECT_TRUE(drawn(event.adjusted(0, 0, -event.width() / 2, -1), 230));
   EXPECT_FALSE(drawn(event.adjusted(event.width() / 2, 0, 0, -1), 230));
 
@@ -416,6 +669,86 @@ TEST_F(GlucoseViewTest, TimeAxisLabelsStandOnMidnightsAndFitTheWidth) {
     // The first label is the first midnight of the page.
     EXPECT_LE(axis.endValue(labels.front()) - axis.min(), 24 * 3600 * 1000.0);
     EXPECT_LT(widths, Chart->Form().Chart->chart()->plotArea().width());
+  }
+}
+
+// Every dot of a page is drawn whole inside the plot: the first and the last of the page, a "Hi"
+// reading at the top of the range (its callout still saying "Hi"), a "Lo" reading near the
+// bottom. The value axis is labelled at whole steps in both units.
+TEST_F(GlucoseViewTest, EveryPointOfAPageLiesInsideThePlotAndTheAxisReadsWholeSteps) {
+  struct TCase {
+    int Unit;
+    bool AutoRange;
+    QSize Size;
+    double Step;  // of the value axis' labels
+  };
+  const TCase cases[] = {{guMgdL, false, {700, 400}, 150},
+                         {guMmolL, false, {700, 400}, 10},
+                         {guMgdL, true, {420, 260}, 150},
+                         {guMmolL, true, {900, 300}, 10}};
+  const std::vector<TReading> readings = {{"2020-06-01 00:00:00.000", 120, 0},
+                                          {"2020-06-02 09:00:00.000", 650, 0},
+                                          {"2020-06-03 09:00:00.000", 5, 0},
+                                          {"2020-06-04 09:00:00.000", 600, 16},
+                                          {"2020-06-05 23:59:00.000", 95, 0}};
+  constexpr qreal radius = 3.5;  // of a 7 px dot
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Unit << " " << c.AutoRange << " " << c.Size.width());
+    FDB->Option().SetGlucoseUnit(c.Unit);
+    GenericClassList().Get<TvmGlucoseChart>().SetAutoRangeX(c.AutoRange);
+    Chart->resize(c.Size);
+    Chart->show();
+    ShowMeter(readings);
+    QCoreApplication::sendPostedEvents();
+    QChart& chart = *Chart->Form().Chart->chart();
+    const QRectF plot = chart.plotArea();
+    ASSERT_EQ(Chart->PagePoints().size(), readings.size());
+    for (int i = 0; i < Chart->Points().count(); ++i) {
+      const QPointF at = chart.mapToPosition(Chart->Points().at(i), &Chart->Points());
+      EXPECT_TRUE(plot.contains(at)) << i;
+      // Whole at both ends of the time axis and at the top.
+      EXPECT_GE(at.x() - radius, plot.left()) << i;
+      EXPECT_LE(at.x() + radius, plot.right()) << i;
+      EXPECT_GE(at.y() - radius, plot.top()) << i;
+    }
+    // "Hi" stands at the top of the range, with the 600 beside it.
+    const QPointF hi = chart.mapToPosition(Chart->Points().at(1), &Chart->Points());
+    const QPointF top = chart.mapToPosition(Chart->Points().at(3), &Chart->Points());
+    EXPECT_NEAR(hi.y(), top.y(), 0.5);
+    EXPECT_NEAR(hi.y(), plot.top() + 10, 1);
+    Chart->ChartMouseMove(Chart->Form().Chart->mapFromScene(chart.mapToScene(hi)));
+    EXPECT_EQ(GenericClassList().Get<TvmGlucoseChart>().AnnotationIdx(), 1);
+    EXPECT_TRUE(Chart->Callout().Text().contains(QLatin1String("\nHi")));
+    EXPECT_EQ(Chart->ValueAxis().tickInterval(), c.Step);
+    EXPECT_EQ(Chart->ValueAxis().tickAnchor(), 0);
+    EXPECT_LT(Chart->ValueAxis().min(), 0);
+  }
+}
+
+// The report's picture of the chart draws the "Hi" dots whole at the first and the last time.
+TEST_F(GlucoseViewTest, TheReportPictureDrawsHiDotsWholeAtThePagesEnds) {
+  ShowMeter({{"2020-06-01 08:00:00.000", 650, 0}, {"2020-06-03 20:00:00.000", 700, 0}});
+  TvmGlucoseChart& vm = GenericClassList().Get<TvmGlucoseChart>();
+  vm.ExportRect = QRect(0, 0, 640, 320);
+  const std::unique_ptr<QImage> picture = vm.OnChartBmp();
+  ASSERT_TRUE(picture);
+  // The red of each dot, left and right half of the picture apart.
+  const QColor red(0xFA, 0x55, 0x35);
+  for (const bool right : {false, true}) {
+    SCOPED_TRACE(right);
+    QRect dot;
+    const int from = right ? picture->width() / 2 : 0;
+    for (int y = 0; y < picture->height(); ++y)
+      for (int x = from; x < from + picture->width() / 2; ++x) {
+        const QColor at = picture->pixelColor(x, y);
+        if (std::abs(at.red() - red.red()) + std::abs(at.green() - red.green()) +
+                std::abs(at.blue() - red.blue()) <
+            30)
+          dot |= QRect(x, y, 1, 1);
+      }
+    EXPECT_GE(dot.width(), 5);
+    EXPECT_GE(dot.height(), 5);
+    EXPECT_LE(std::abs(dot.width() - dot.height()), 1);
   }
 }
 

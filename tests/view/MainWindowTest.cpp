@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -26,9 +28,11 @@
 #include "device/DeviceTestSupport.h"
 #include "device/FakeSocket.h"
 #include "device/serial/CP210xComportSocket.h"
+#include "model/ModelTestSupport.h"
 #include "platform/TermSignal.h"
 #include "view/ViewTestSupport.h"
 #include "view/framework/Fonts.h"
+#include "view/glucose/AnalyserGrid.h"
 #include "view/glucose/GlucoseChart.h"
 #include "view/glucose/UserGlucose.h"
 #include "view/main/Main.h"
@@ -277,6 +281,45 @@ TEST_F(MainWindowTest, TheKeyboardReachesTheUserListBetweenThePanelsAndEnterChoo
   QTest::keyClick(&grid, Qt::Key_Down);
   QTest::keyClick(&grid, Qt::Key_Return);
   EXPECT_EQ(GenericClassList().Get<TvmUserInfo>().FirstName(), "Ann");
+}
+
+// At the window's own size the analysis grid scrolls; its first four rows (the meal slots and the
+// total) stay in view when it is scrolled to its end, with the last weekday under them.
+TEST_F(MainWindowTest, TheAnalysisKeepsItsFirstFourRowsInViewScrolledToItsEnd) {
+  TUser ann;
+  ann.SetFirstName(QStringLiteral("Ann"));
+  tk_test::ReadingsAdd(ann, {{"2020-06-01 08:00:00.000", 120, 16},
+                             {"2020-06-02 12:00:00.000", 150, 32},
+                             {"2020-06-03 18:00:00.000", 60, 0}});
+  FDB->UserUpdate(ann);
+  Show();
+  Window->resize(1106, 723);
+  Router().Notify(QLatin1String(RouterKey::enUserSelect), ann.ID());
+  const QList<TAnalyserGrid*> grids = Window->findChildren<TAnalyserGrid*>();
+  ASSERT_EQ(grids.size(), 1);
+  TAnalyserGrid& grid = *grids.front();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.model()->rowCount() == 11; }, 60000));
+  QCoreApplication::sendPostedEvents();
+  ASSERT_TRUE(grid.isVisible());
+  EXPECT_EQ(Window->size(), QSize(1106, 723));
+
+  QScrollBar& bar = *grid.verticalScrollBar();
+  ASSERT_GT(bar.maximum(), 0) << "the grid fits: nothing scrolls";
+  bar.setValue(bar.maximum());
+  QTableView& fixed = grid.FixedView();
+  ASSERT_EQ(grid.FixedRows(), 4);
+  // The fixed rows stand whole in the view over the top of the grid, and on top of it; the last
+  // row stands whole in the grid below them.
+  for (const int row : {0, 1, 2, 3, 10}) {
+    SCOPED_TRACE(row);
+    const QModelIndex cell = grid.model()->index(row, 0);
+    const QRect at = row < 4 ? fixed.visualRect(cell) : grid.visualRect(cell);
+    QWidget& port = row < 4 ? *fixed.viewport() : *grid.viewport();
+    EXPECT_TRUE(port.rect().contains(at)) << at.top();
+    EXPECT_EQ(Window->childAt(port.mapTo(Window, at.center())), &port);
+  }
+  EXPECT_EQ(fixed.geometry().top(), grid.viewport()->geometry().top());
+  EXPECT_EQ(fixed.height(), 4 * grid.rowHeight(0));
 }
 
 TEST_F(MainWindowTest, TheSerialPanelFollowsTheCable) {

@@ -57,7 +57,8 @@ TEST_F(VmGlucoseTest, MeterDataTakesTheOptionsRangeAndStoredDataTheUsers) {
   EXPECT_EQ(vm.GetHypoStr(), "70");
 }
 
-TEST_F(VmGlucoseTest, TheRangeChangesOnlyThroughTheTargetRangeDialogs) {
+// The range a set is judged by is the range shown beside it, whichever way that changed.
+TEST_F(VmGlucoseTest, TheSetsRangeIsTheRangeShownBesideIt) {
   TvmGlucose vm;
   int userUpdated = 0, targetChanged = 0, values = 0;
   vm.OnUserUpdated = [&] { ++userUpdated; };
@@ -72,13 +73,14 @@ TEST_F(VmGlucoseTest, TheRangeChangesOnlyThroughTheTargetRangeDialogs) {
   Router().Notify(Key(RouterKey::enUserUpdated), id);
   EXPECT_EQ(vm.Hypo(), 70);
   EXPECT_EQ(userUpdated, 0);
-  // A range changed in the preferences reaches the texts at once, the set only through the
-  // target-range dialog's announcement.
+  // Meter data takes the options' range from the preferences and from the target-range dialog.
   FDB->Option().SetHypo(80);
   EXPECT_EQ(vm.GetHypoStr(), "80");
-  EXPECT_EQ(vm.Hypo(), 70);
-  Router().Notify(Key(RouterKey::enPreferencesTargetGlucoseChanged));
+  Router().Notify(Key(RouterKey::enPreferencesChanged));
   EXPECT_EQ(vm.Hypo(), 80);
+  FDB->Option().SetHypo(85);
+  Router().Notify(Key(RouterKey::enPreferencesTargetGlucoseChanged));
+  EXPECT_EQ(vm.Hypo(), 85);
   EXPECT_EQ(targetChanged, 1);
 
   // Stored data follows its user, never the options.
@@ -90,6 +92,9 @@ TEST_F(VmGlucoseTest, TheRangeChangesOnlyThroughTheTargetRangeDialogs) {
   EXPECT_EQ(vm.Hypo(), 65);
   EXPECT_EQ(userUpdated, 1);
   Router().Notify(Key(RouterKey::enPreferencesTargetGlucoseChanged));
+  Router().Notify(Key(RouterKey::enPreferencesChanged));
+  EXPECT_EQ(vm.Hypo(), 65);
+  EXPECT_EQ(vm.GetHypoStr(), "65");
   EXPECT_EQ(targetChanged, 1);
 }
 

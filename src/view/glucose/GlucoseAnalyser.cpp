@@ -6,6 +6,7 @@
 #include "foundation/Object.h"
 #include "model/Params.h"
 #include "ui_GlucoseAnalyser.h"
+#include "view/glucose/AnalyserGrid.h"
 #include "view/glucose/GridItemDelegate.h"
 #include "view/glucose/TwoRowHeader.h"
 
@@ -81,9 +82,11 @@ TvGlucoseAnalyser::TvGlucoseAnalyser(QWidget* AParent)
   FUi->setupUi(this);
   FUi->Grid->setHorizontalHeader(FHeader);
   FUi->Grid->setModel(&FModel);
-  FUi->Grid->setItemDelegate(new TGridItemDelegate(0, FUi->Grid));
+  for (QTableView* view : {static_cast<QTableView*>(FUi->Grid), &FUi->Grid->FixedView()})
+    view->setItemDelegate(new TGridItemDelegate(0, view));
   FUi->Grid->verticalHeader()->hide();
   FUi->Grid->verticalHeader()->setDefaultSectionSize(25);
+  FUi->Grid->SetFixedRows(TvmGlucoseAnalyser::GetAnalyserRowCnt());
   FHeader->setSectionsMovable(false);
   FHeader->setSectionResizeMode(QHeaderView::Fixed);
   for (int col = 0; col < FModel.columnCount(); ++col)

@@ -10,10 +10,12 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "foundation/Format.h"
 #include "model/GlucoseCommon.h"
@@ -41,6 +43,36 @@ qreal Msecs(TDateTime ATime) {
 
 // Room between two date labels of the time axis.
 constexpr qreal LabelGap = 24;
+
+// Room in pixels between the plot's edges and the readings, so that a dot at the first or last
+// time of a page or at the top of the range is drawn whole.
+constexpr qreal TimeOffset = 5;
+constexpr qreal ValueOffsetTop = 10;
+constexpr qreal ValueOffsetBottom = 2;
+
+// The value axis is labelled at multiples of a step a person reads at a glance, at most this many
+// steps up to the top of the range.
+constexpr int ValueSteps = 5;
+
+double ValueStep(double ATop, int AUnit) {
+  static const double mgdL[] = {10, 20, 25, 50, 100, 150, 200, 500, 1000};
+  static const double mmolL[] = {1, 2, 5, 10, 20, 50};
+  const auto& steps = AUnit == guMmolL ? std::span<const double>(mmolL) : std::span<const double>(mgdL);
+  for (const double step : steps)
+    if (ATop / step <= ValueSteps) return step;
+  return steps.back();
+}
+
+// A range set only when it moves by half a pixel or more (ATolerance): a new range lays the
+// chart out again.
+void RangeAssign(QValueAxis& AAxis, qreal AMin, qreal AMax, qreal ATolerance) {
+  if (std::abs(AAxis.min() - AMin) < ATolerance && std::abs(AAxis.max() - AMax) < ATolerance)
+    return;
+  AAxis.setRange(AMin, AMax);
+}
+
+// The plot's size follows the axes' labels, which follow the ranges: a few rounds settle both.
+constexpr int RangeRounds = 4;
 
 }  // namespace
 
@@ -103,6 +135,7 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AParent)
     target->installEventFilter(this);
   FUi->Chart->viewport()->installEventFilter(this);
   connect(FChart, &QChart::plotAreaChanged, this, [this] {
+    AxisRangesAssign();
     TimeAxisLabelsAssign();
     BandAssign();
     CalloutPlace();
@@ -141,7 +174,8 @@ void TvGlucoseChart::ChartCreate() {
   FAxisY = new QValueAxis(FChart);
   FAxisY->setGridLineVisible(false);
   FAxisY->setLabelFormat(QStringLiteral("%.0f"));
-  FAxisY->setRange(0, 600);
+  FAxisY->setTickType(QValueAxis::TicksDynamic);
+  FAxisY->setTickAnchor(0);
   FChart->addAxis(FAxisX, Qt::AlignBottom);
   FChart->addAxis(FAxisY, Qt::AlignLeft);
   AxesFontAssign();
@@ -182,9 +216,10 @@ void TvGlucoseChart::ChartAndNavigatorDataAssign() {
   navigator.BeginUpdate(vm.GetPagePeriod(), vm.GetDateNavigatorCapacity());
   // The values as GetValueToChartX gives them, the unit looked up once for the whole set.
   const int unit = vm.GlucoseUnit();
+  const float top = vm.GetGlucoseMax();
   for (int i = 0; i < count; ++i)
     navigator.Add(i, vm.GetDateTime(i),
-                  static_cast<double>(TvmGlucoseChart::ToChartX(vm.GetValue(i), unit)));
+                  static_cast<double>(Plotted(TvmGlucoseChart::ToChartX(vm.GetValue(i), unit), top)));
   if (count == 0) {
     FPagePoints.clear();
     FLine->clear();
@@ -197,7 +232,8 @@ void TvGlucoseChart::ChartAndNavigatorDataAssign() {
 
 void TvGlucoseChart::TargetGlucoseDrawToChart() {
   TvmGlucoseChart& vm = Getvm();
-  FAxisY->setMax(static_cast<double>(vm.GetGlucoseMax()));
+  FValueTop = static_cast<double>(vm.GetGlucoseMax());
+  AxisRangesAssign();
   BandAssign();
   FUi->LabelTargetGlucose->setText(
       Format(QStringLiteral("%s ~ %s"), {vm.GetHypoStr(), vm.GetHyperStr()}));
@@ -221,14 +257,41 @@ void TvGlucoseChart::DateNavigatorPeriodAssign() {
   const TDateTime newest = navigator.FirstPageItem().Date;
   // A page whose readings share one instant still gets a time axis of some width: its day.
   const bool instant = oldest == newest;
-  FAxisX->setRange(Msecs(instant ? oldest.DateOf() : oldest),
-                   Msecs(instant ? newest.EndOfDay() : newest));
+  FTimeFrom = Msecs(instant ? oldest.DateOf() : oldest);
+  FTimeTo = Msecs(instant ? newest.EndOfDay() : newest);
+  AxisRangesAssign();
   TimeAxisLabelsAssign();
   vm.SetPeriod(TPeriod::Create(oldest, newest));
   FUi->LabelPeriod->setText(
       Format(QStringLiteral("%s ~ %s"), {vm.GetPeriodMinStr(), vm.GetPeriodMaxStr()}));
   PageSeriesAssign();
   BandAssign();
+}
+
+// The page's time and the value range with the offsets in pixels of the plot as it is now laid
+// out; a new size of the plot calls here again.
+void TvGlucoseChart::AxisRangesAssign() {
+  // A range set here lays the chart out at once, which calls here again.
+  if (FRangesAssigning) return;
+  const QScopedValueRollback<bool> assigning(FRangesAssigning, true);
+  FAxisY->setTickInterval(ValueStep(FValueTop, Getvm().GlucoseUnit()));
+  for (int round = 0; round < RangeRounds; ++round) {
+    const QRectF plot = FChart->plotArea();
+    const qreal width = std::max<qreal>(1, plot.width() - 2 * TimeOffset);
+    const qreal height = std::max<qreal>(1, plot.height() - ValueOffsetTop - ValueOffsetBottom);
+    const qreal msecs = (FTimeTo - FTimeFrom) / width;
+    RangeAssign(*FAxisX, FTimeFrom - TimeOffset * msecs, FTimeTo + TimeOffset * msecs,
+                msecs / 2);
+    const qreal value = FValueTop / height;
+    RangeAssign(*FAxisY, -ValueOffsetBottom * value, FValueTop + ValueOffsetTop * value,
+                value / 2);
+    if (FChart->plotArea() == plot) break;
+  }
+}
+
+// A value above the displayable range ("Hi") is drawn at its top.
+qreal TvGlucoseChart::Plotted(float AValue, float ATop) {
+  return static_cast<qreal>(std::min(AValue, ATop));
 }
 
 // A date label stands on its midnight, the labels a whole number of days apart and as close as
@@ -287,36 +350,42 @@ void TvGlucoseChart::PageSeriesAssign() {
 }
 
 QColor TvGlucoseChart::SeriesGetPointerStyle(int AIndex) const {
+  return PointColour(AIndex, Getvm().JudgedRange());
+}
+
+// Classed by the range the logbook and the analysis class by, in whole mg/dL.
+QColor TvGlucoseChart::PointColour(int AIndex, const TvmGlucose::TJudgedRange& ARange) const {
   const TvmGlucoseChart& vm = Getvm();
   if (vm.GetEvent(AIndex) == geControlSolution) return ColorControlSolution;
-  const float value = vm.GetValueToChartX(AIndex);
-  if (value >= vm.GetHypo() && value <= vm.GetHyper()) return ColorInRange;
-  if (value < vm.GetHypo()) return ColorHypo;
+  const int value = vm.GetValue(AIndex);
+  if (value < ARange.Hypo) return ColorHypo;
+  if (value <= ARange.Hyper) return ColorInRange;
   return ColorHyper;
 }
 
 void TvGlucoseChart::PointColorsAssign() {
   QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> colours;
   const int count = Getvm().GetCount();
+  const TvmGlucose::TJudgedRange range = Getvm().JudgedRange();
   for (std::size_t i = 0; i < FPagePoints.size(); ++i) {
     if (FPagePoints[i] >= count) continue;
     colours[static_cast<int>(i)][QXYSeries::PointConfiguration::Color] =
-        SeriesGetPointerStyle(FPagePoints[i]);
+        PointColour(FPagePoints[i], range);
   }
   FPoints->setPointsConfiguration(colours);
 }
 
 void TvGlucoseChart::XAxisMaxValueAssign() {
   TvmGlucoseChart& vm = Getvm();
-  const double max = vm.GetAutoRangeX() && FUi->frDateNavigator->List().Count() > 0
-                         ? FUi->frDateNavigator->MaxValue()
-                         : static_cast<double>(vm.GetGlucoseMax());
-  if (FAxisY->max() != max) FAxisY->setMax(max);
+  const double pageMax = FUi->frDateNavigator->List().Count() > 0 ? FUi->frDateNavigator->MaxValue() : 0;
+  FValueTop = vm.GetAutoRangeX() && pageMax > 0 ? pageMax : static_cast<double>(vm.GetGlucoseMax());
+  AxisRangesAssign();
 }
 
 QPointF TvGlucoseChart::PointOf(int AIndex) const {
   const TvmGlucoseChart& vm = Getvm();
-  return QPointF(Msecs(vm.GetDateTime(AIndex)), static_cast<qreal>(vm.GetValueToChartX(AIndex)));
+  return QPointF(Msecs(vm.GetDateTime(AIndex)),
+                 Plotted(vm.GetValueToChartX(AIndex), vm.GetGlucoseMax()));
 }
 
 void TvGlucoseChart::SetCallout(int AIndex) {

@@ -59,12 +59,15 @@ class TvGlucoseChart : public Tv<TvmGlucoseChart> {
   void PageSeriesAssign();
   void PointColorsAssign();
   void BandAssign();
+  void AxisRangesAssign();
+  static qreal Plotted(float AValue, float ATop);
   void TimeAxisLabelsAssign();
   void XAxisMaxValueAssign();
   void SetCallout(int AIndex);
   void CalloutPlace();
   void GlucosePreferenceAssign();
   QPointF PointOf(int AIndex) const;
+  QColor PointColour(int AIndex, const TvmGlucose::TJudgedRange& ARange) const;
 
   std::unique_ptr<Ui::TvGlucoseChart> FUi;
   QChart* FChart = nullptr;
@@ -77,6 +80,12 @@ class TvGlucoseChart : public Tv<TvmGlucoseChart> {
   QAreaSeries* FBand = nullptr;
   TChartCallout* FCallout = nullptr;
   std::vector<int> FPagePoints;
+  // The page's oldest and newest time in milliseconds, and the top of the value range: what the
+  // axes show, without their offsets.
+  qreal FTimeFrom = 0;
+  qreal FTimeTo = 1;
+  qreal FValueTop = 600;
+  bool FRangesAssigning = false;
   int FCalloutIdx = -1;
   bool FCalloutRight = false;
 };

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "foundation/Format.h"
 #include "foundation/Object.h"
@@ -19,7 +20,7 @@ namespace {
 using TCol = TLogbookItemModel::TColumn;
 using TFilter = TLogbookItemModel::TFilter;
 
-const int ColumnWidths[] = {120, 75, 70, 63, 2};
+const int ColumnWidths[] = {90, 90, 85, 63, 2};
 
 }  // namespace
 
@@ -43,6 +44,13 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AParent)
   FHeader->setSortIndicator(-1, Qt::AscendingOrder);
   FHeader->HasFilter = [](int AColumn) {
     return AColumn == TCol::GridEvent || AColumn == TCol::GridGlucose;
+  };
+  FHeader->FilterOn = [this](int AColumn) {
+    if (AColumn == TCol::GridGlucose)
+      return FModel.FilterActive(TFilter::fiHypo) || FModel.FilterActive(TFilter::fiHyper);
+    return AColumn == TCol::GridEvent &&
+           (FModel.FilterActive(TFilter::fiPreMeal) || FModel.FilterActive(TFilter::fiPostMeal) ||
+            FModel.FilterActive(TFilter::fiCs));
   };
   FHeader->OnFilterOpen = [this](int AColumn, QPoint AGlobal) { FilterMenuOpen(AColumn, AGlobal); };
   FHeader->OnUngroup = [this] { GroupBy(-1); };
@@ -84,14 +92,17 @@ void TvGlucoseLogbook::Translate() {
   for (const char* caption : {"Date", "Time", "Event", "Glucose"})
     FCaptions << translator.Literal(QLatin1String(caption));
   FCaptions << QStringLiteral("Idx");
+  // The event column is as wide as designed, or wider where its caption and mark need it; the
+  // value column takes the rest.
+  FUi->Grid->setColumnWidth(
+      TCol::GridEvent,
+      std::max(ColumnWidths[TCol::GridEvent], FHeader->FilterSectionWidth(FCaptions[TCol::GridEvent])));
   FModel.SetCaptions(FCaptions);
   emit FModel.headerDataChanged(Qt::Horizontal, 0, TCol::ColumnCount - 1);
   GroupPanelUpdate();
 }
 
 void TvGlucoseLogbook::Load(bool AReload) {
-  const QModelIndex current = FUi->Grid->currentIndex();
-  const int selected = FModel.ReadingOf(current);
   // The patterns follow the limits and the unit: taken with the rows, they cost no second pass
   // over tens of thousands of them.
   FModel.PatternsAssign(Getvm().GetHypoRegExp(), Getvm().GetHyperRegExp());
@@ -100,7 +111,6 @@ void TvGlucoseLogbook::Load(bool AReload) {
   else
     FModel.CellsChanged();
   GroupPanelUpdate();
-  if (!AReload && selected >= 0) OnFindIdx(selected);
   const bool readings = Getvm().GetCount() > 0;
   FUi->LabelEmpty->setVisible(!readings);
   FUi->Grid->setVisible(readings);
@@ -127,7 +137,10 @@ void TvGlucoseLogbook::FilterMenuOpen(int AColumn, QPoint AGlobal) {
     action->setCheckable(true);
     action->setChecked(FModel.FilterActive(AFilter));
     connect(action, &QAction::toggled, this,
-            [this, AFilter](bool AOn) { FModel.SetFilter(AFilter, AOn); });
+            [this, AFilter](bool AOn) {
+              FModel.SetFilter(AFilter, AOn);
+              FHeader->viewport()->update();
+            });
   };
   if (AColumn == TCol::GridGlucose) {
     add(TFilter::fiHypo);

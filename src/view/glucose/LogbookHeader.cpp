@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionHeader>
 
 namespace {
 
@@ -23,14 +25,29 @@ QRect TLogbookHeader::FilterMark(int ALogicalIndex) const {
   return QRect(left, 0, MarkWidth, height());
 }
 
+int TLogbookHeader::FilterSectionWidth(const QString& ACaption) const {
+  return fontMetrics().horizontalAdvance(ACaption) +
+         2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + MarkWidth;
+}
+
+void TLogbookHeader::initStyleOptionForIndex(QStyleOptionHeader* AOption,
+                                             int ALogicalIndex) const {
+  QHeaderView::initStyleOptionForIndex(AOption, ALogicalIndex);
+  if (HasFilter && HasFilter(ALogicalIndex)) AOption->textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+}
+
 void TLogbookHeader::paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const {
+  // The section leaves the painter clipped to nothing: the mark is drawn in a state of its own.
+  APainter->save();
   QHeaderView::paintSection(APainter, ARect, ALogicalIndex);
+  APainter->restore();
   if (!HasFilter || !HasFilter(ALogicalIndex)) return;
   APainter->save();
+  APainter->setClipRect(ARect);
   const QRect mark(ARect.right() - MarkWidth + 3, ARect.center().y() - 3, 8, 6);
   APainter->setRenderHint(QPainter::Antialiasing);
   APainter->setPen(Qt::NoPen);
-  APainter->setBrush(QColor(0x70, 0x70, 0x70));
+  APainter->setBrush(FilterOn && FilterOn(ALogicalIndex) ? MarkOnColour : MarkColour);
   APainter->drawPolygon(
       QPolygon({mark.topLeft(), mark.topRight(), QPoint(mark.center().x(), mark.bottom())}));
   APainter->restore();

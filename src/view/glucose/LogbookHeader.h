@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QHeaderView>
 #include <functional>
 
@@ -14,11 +15,20 @@ class TLogbookHeader : public QHeaderView {
 
   explicit TLogbookHeader(QWidget* AParent = nullptr);
 
+  // The filter mark's colours: a column's filters off, and one of them on.
+  static inline const QColor MarkColour{0x70, 0x70, 0x70};
+  static inline const QColor MarkOnColour{0x1A, 0x6C, 0xD2};
+
   // Columns that have filters, and what opens them (at a global position).
   std::function<bool(int AColumn)> HasFilter;
+  // Whether one of a column's filters is on.
+  std::function<bool(int AColumn)> FilterOn;
   std::function<void(int AColumn, QPoint AGlobal)> OnFilterOpen;
   // A group dropped on the header.
   std::function<void()> OnUngroup;
+
+  // The width a column with filters needs to show ACaption whole beside its mark.
+  int FilterSectionWidth(const QString& ACaption) const;
 
  protected:
   void mousePressEvent(QMouseEvent* AEvent) override;
@@ -28,6 +38,8 @@ class TLogbookHeader : public QHeaderView {
   void dragMoveEvent(QDragMoveEvent* AEvent) override;
   void dropEvent(QDropEvent* AEvent) override;
   void paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const override;
+  // A column with filters has its caption at the left, clear of the mark at its right.
+  void initStyleOptionForIndex(QStyleOptionHeader* AOption, int ALogicalIndex) const override;
 
  private:
   QRect FilterMark(int ALogicalIndex) const;

@@ -22,19 +22,20 @@ TLogbookItemModel::TLogbookItemModel(const TvmGlucoseLogbook& AVm, QObject* APar
 
 void TLogbookItemModel::Load() {
   beginResetModel();
+  FFolded.clear();
   Rebuild();
   endResetModel();
 }
 
 void TLogbookItemModel::CellsChanged() {
   // Group texts depend on the cells too: the same rows, written anew.
-  Load();
+  Relayout([this] { Rebuild(); });
 }
 
 void TLogbookItemModel::SetPatterns(const QString& AHypo, const QString& AHyper) {
   PatternsAssign(AHypo, AHyper);
   if (FFilters[fiHypo] || FFilters[fiHyper])
-    Load();
+    Relayout([this] { Rebuild(); });
   else if (!FGroups.empty())
     emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
@@ -47,31 +48,74 @@ void TLogbookItemModel::PatternsAssign(const QString& AHypo, const QString& AHyp
 void TLogbookItemModel::SetGroupColumn(int AColumn) {
   if (AColumn == FGroupColumn) return;
   FGroupColumn = AColumn;
-  Load();
+  // Folds were keyed by the cells of the column grouped before.
+  FFolded.clear();
+  Relayout([this] { Rebuild(); });
 }
 
 void TLogbookItemModel::SetFilter(TFilter AFilter, bool AActive) {
   if (FFilters[AFilter] == AActive) return;
   FFilters[AFilter] = AActive;
-  Load();
+  Relayout([this] { Rebuild(); });
 }
 
 void TLogbookItemModel::sort(int AColumn, Qt::SortOrder AOrder) {
   FSortColumn = AColumn;
   FSortOrder = AOrder;
+  Relayout([this] { Rebuild(); });
+}
+
+void TLogbookItemModel::Relayout(const std::function<void()>& AChange) {
   emit layoutAboutToBeChanged();
   const QModelIndexList before = persistentIndexList();
-  std::vector<int> readings;
-  for (const QModelIndex& i : before) readings.push_back(ReadingOf(i));
-  Rebuild();
+  // A row is followed by its reading; a group's header by the reading that names its group.
+  std::vector<std::pair<int, bool>> followed;
+  followed.reserve(static_cast<std::size_t>(before.size()));
+  for (const QModelIndex& i : before) {
+    const int reading = ReadingOf(i);
+    if (reading >= 0 || !i.isValid() || i.row() >= static_cast<int>(FRows.size())) {
+      followed.emplace_back(reading, false);
+      continue;
+    }
+    const int group = FRows[static_cast<std::size_t>(i.row())].Group;
+    followed.emplace_back(FGroups[static_cast<std::size_t>(group)].First, true);
+  }
+  AChange();
   QModelIndexList after;
-  for (std::size_t i = 0; i < readings.size(); ++i) {
-    const QModelIndex row = readings[i] >= 0 ? IndexOfReading(readings[i]) : QModelIndex();
+  after.reserve(before.size());
+  for (std::size_t i = 0; i < followed.size(); ++i) {
+    const auto [reading, header] = followed[i];
+    QModelIndex row;
+    if (header && Grouped() && reading >= 0 && reading < static_cast<int>(FGroupOf.size()) &&
+        FGroupOf[static_cast<std::size_t>(reading)] >= 0)
+      row = index(GroupRow(FGroupOf[static_cast<std::size_t>(reading)]), 0);
+    else if (!header && reading >= 0)
+      row = RowOfReading(reading);
     after << (row.isValid() ? row.siblingAtColumn(before[static_cast<qsizetype>(i)].column())
                             : QModelIndex());
   }
   changePersistentIndexList(before, after);
   emit layoutChanged();
+}
+
+bool TLogbookItemModel::Folded(const TGroup& AGroup) const {
+  if (FFolded.empty()) return false;
+  // A day's readings share its key; readings grouped by their text may differ in value.
+  if (FGroupColumn == GridDate) return FFolded.contains(AGroup.Key);
+  for (int m = AGroup.Begin; m < AGroup.Begin + AGroup.Count; ++m)
+    if (FFolded.contains(SortKey(FMembers[static_cast<std::size_t>(m)], FGroupColumn)))
+      return true;
+  return false;
+}
+
+void TLogbookItemModel::FoldedMark(const TGroup& AGroup, bool AFolded) {
+  for (int m = AGroup.Begin; m < AGroup.Begin + AGroup.Count; ++m) {
+    const double key = SortKey(FMembers[static_cast<std::size_t>(m)], FGroupColumn);
+    if (AFolded)
+      FFolded.insert(key);
+    else
+      FFolded.erase(key);
+  }
 }
 
 // The readings that pass the filters, in the header's order, in their groups. The set is oldest
@@ -98,10 +142,12 @@ void TLogbookItemModel::Rebuild() {
     GroupRows(rows);
   }
   FGroupOf.assign(static_cast<std::size_t>(count), -1);
-  for (std::size_t g = 0; g < FGroups.size(); ++g)
+  for (std::size_t g = 0; g < FGroups.size(); ++g) {
+    FGroups[g].Collapsed = Grouped() && Folded(FGroups[g]);
     for (int m = FGroups[g].Begin; m < FGroups[g].Begin + FGroups[g].Count; ++m)
       FGroupOf[static_cast<std::size_t>(FMembers[static_cast<std::size_t>(m)])] =
           static_cast<int>(g);
+  }
   Flatten();
 }
 
@@ -195,11 +241,12 @@ bool TLogbookItemModel::GroupToggle(int ARow) {
   if (ARow < 0 || ARow >= static_cast<int>(FRows.size()) ||
       FRows[static_cast<std::size_t>(ARow)].Reading >= 0)
     return false;
-  beginResetModel();
   TGroup& group = FGroups[static_cast<std::size_t>(FRows[static_cast<std::size_t>(ARow)].Group)];
-  group.Collapsed = !group.Collapsed;
-  Flatten();
-  endResetModel();
+  Relayout([&] {
+    group.Collapsed = !group.Collapsed;
+    FoldedMark(group, group.Collapsed);
+    Flatten();
+  });
   return true;
 }
 
@@ -266,6 +313,11 @@ QModelIndex TLogbookItemModel::IndexOfReading(int AIdx) {
   const int group = FGroupOf[static_cast<std::size_t>(AIdx)];
   if (group < 0) return {};
   if (FRowOf[static_cast<std::size_t>(AIdx)] < 0) GroupToggle(GroupRow(group));
+  return index(FRowOf[static_cast<std::size_t>(AIdx)], 0);
+}
+
+QModelIndex TLogbookItemModel::RowOfReading(int AIdx) const {
+  if (AIdx < 0 || AIdx >= static_cast<int>(FRowOf.size())) return {};
   return index(FRowOf[static_cast<std::size_t>(AIdx)], 0);
 }
 

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QRegularExpression>
 #include <QStringList>
+#include <functional>
+#include <unordered_set>
 #include <vector>
 
 class TvmGlucoseLogbook;
@@ -25,16 +27,16 @@ class TLogbookItemModel : public QAbstractItemModel {
 
   explicit TLogbookItemModel(const TvmGlucoseLogbook& AVm, QObject* AParent = nullptr);
 
-  // Takes the view model's set anew.
+  // Takes the view model's set anew, every group unfolded.
   void Load();
-  // Every cell is written anew (unit or formats changed); rows stay.
+  // Every cell is written anew (unit or formats changed); rows, folds and selection stay.
   void CellsChanged();
   // The value patterns: matching cells are drawn blue (hypo) or red (hyper), and the value
   // filters keep them.
   void SetPatterns(const QString& AHypo, const QString& AHyper);
   // The same without showing the rows anew, for a caller that loads them next.
   void PatternsAssign(const QString& AHypo, const QString& AHyper);
-  // Groups by a column's cells; -1 ungroups.
+  // Groups by a column's cells, every group unfolded; -1 ungroups.
   void SetGroupColumn(int AColumn);
   int GroupColumn() const { return FGroupColumn; }
   void SetFilter(TFilter AFilter, bool AActive);
@@ -44,6 +46,8 @@ class TLogbookItemModel : public QAbstractItemModel {
   // The model index of a reading, invalid when it is filtered out. A reading of a collapsed
   // group opens it.
   QModelIndex IndexOfReading(int AIdx);
+  // The same without opening: invalid while its group is folded.
+  QModelIndex RowOfReading(int AIdx) const;
   // The reading of a row; -1 for a group row or an invalid index.
   int ReadingOf(const QModelIndex& AIndex) const;
   int GroupCount() const { return static_cast<int>(FGroups.size()); }
@@ -80,6 +84,12 @@ class TLogbookItemModel : public QAbstractItemModel {
   };
 
   void Rebuild();
+  // Runs AChange, which lays the rows out anew, as a change of layout: selection and current row
+  // follow their readings (and a group's header its group) instead of being dropped.
+  void Relayout(const std::function<void()>& AChange);
+  // Whether a group was folded, by what its readings show in the group column.
+  bool Folded(const TGroup& AGroup) const;
+  void FoldedMark(const TGroup& AGroup, bool AFolded);
   // Puts the readings of ARows into groups by the group column, in the groups' order.
   void GroupRows(const std::vector<int>& ARows);
   void Flatten();
@@ -100,6 +110,9 @@ class TLogbookItemModel : public QAbstractItemModel {
   int FSortColumn = -1;
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;
   bool FFilters[FilterCount] = {};
+  // The group-column keys of the readings in folded groups: a fold outlives a new layout, and a
+  // group that a filter hid comes back folded.
+  std::unordered_set<double> FFolded;
   QRegularExpression FHypo;
   QRegularExpression FHyper;
   QStringList FCaptions;
