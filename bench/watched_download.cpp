@@ -65,7 +65,7 @@
 // "cpu_ms" and "plain_cpu_ms" are the processor time of every thread of the child from the start
 // of the end's handling (the conversion, the plain road's end frame) to the idle loop. For
 // instruction counts, lay a data folder with "--prepare DIR" and run one child by hand under
-//   valgrind --tool=callgrind --collect-atstart=no --separate-threads=yes
+//   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --separate-threads=yes
 // with "--program DIR USER DEVICE 40000 1000": collection runs over the same stretch.
 
 namespace {
@@ -99,6 +99,7 @@ double& CpuAtEnd() {
 
 void EndBegins() {
   CpuAtEnd() = CpuMs();
+  CALLGRIND_START_INSTRUMENTATION;
   CALLGRIND_TOGGLE_COLLECT;
 }
 
