@@ -40,9 +40,13 @@ TBenchDatabase::TBenchDatabase(int AHeld, const QString& ADeviceIDCode) {
 }
 
 void TBenchDatabase::CopyTo(const QString& ATarget) const {
+  BenchDataFolderCopy(FDir.path(), ATarget);
+}
+
+void BenchDataFolderCopy(const QString& AFrom, const QString& ATarget) {
   for (const char* name : {"db.conf", "db.mapping", "i18n.dat", "db.s3db"}) {
     QFile::remove(QDir(ATarget).filePath(name));
-    QFile::copy(QDir(FDir.path()).filePath(name), QDir(ATarget).filePath(name));
+    QFile::copy(QDir(AFrom).filePath(name), QDir(ATarget).filePath(name));
   }
 }
 

@@ -22,6 +22,7 @@ class TBenchDatabase {
   TBenchDatabase(int AHeld, const QString& ADeviceIDCode);
   // A fresh copy in ATarget.
   void CopyTo(const QString& ATarget) const;
+  QString Folder() const { return FDir.path(); }
   int UserID() const { return FUserID; }
   int DeviceID() const { return FDeviceID; }
 
@@ -30,6 +31,9 @@ class TBenchDatabase {
   int FUserID = 0;
   int FDeviceID = 0;
 };
+
+// Copies the data folder AFrom (its configuration, catalogue and database) over ATarget.
+void BenchDataFolderCopy(const QString& AFrom, const QString& ATarget);
 
 // The router, the registries with the preference services, and English as the desktop's
 // language: what the database service needs around it.

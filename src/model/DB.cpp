@@ -6,11 +6,8 @@
 #include <QHash>
 #include <QTemporaryFile>
 #include <algorithm>
-#include <future>
-#include <latch>
 #include <map>
 #include <optional>
-#include <thread>
 
 #include "foundation/Format.h"
 #include "foundation/Log.h"
@@ -215,53 +212,18 @@ std::unique_ptr<TUser> UserWithDevices(TSession& ASession, int AID) {
 
 const QString DateAttribute = QStringLiteral("Date");
 
-// Appends the user's readings that the span lets through, of each only what a reading source
-// shows: no record is made of a reading and no text of its own.
-void ReadReadings(TSession& ASession, int AUserID, const TPartialSpan& ASpan,
-                  TDB::TUserReadings& AInto) {
+// The user's readings as the session sees them, of each only what a reading source shows: no
+// record is made of a reading and no text of its own.
+TDB::TUserReadings ReadReadings(TSession& ASession, int AUserID) {
+  TDB::TUserReadings read;
   ASession.ReadPartialList(
       TGlucose::Info(), {DateAttribute, QStringLiteral("Value"), QStringLiteral("Event")},
-      QStringLiteral("UserID"), AUserID, ASpan, [&AInto](const TPartialRow& ARow) {
+      QStringLiteral("UserID"), AUserID, {}, [&AInto = read](const TPartialRow& ARow) {
         const qsizetype at = AInto.Dates.size();
         ARow.TextAppend(1, AInto.Dates);
         AInto.Add(ARow.Key(), ARow.Integer(2), ARow.Integer(3), at);
       });
-}
-
-// How many spans of a user's readings are read at once.
-int ReadingParts() {
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
-}
-
-// The date texts that part the user's readings into AParts spans of equal time between the
-// oldest and the newest date; none when those two do not parse or are one moment.
-std::vector<QString> ReadingDateBounds(TSession& ASession, int AUserID, int AParts) {
-  const TClassMap& map = ASession.Mapping().Of(TGlucose::Info());
-  const auto column = [&map](const QString& AAttr) {
-    return QuoteIdentifier(map.Field(AAttr)->Column);
-  };
-  // Each is one step into the index of the user's dates. Of those only the texts count: SQLite
-  // orders numbers before texts and blobs after them.
-  const auto bound = [&](const QString& AFunction) -> std::optional<std::int64_t> {
-    TSqliteStatement statement(
-        ASession.Database(),
-        QStringLiteral("SELECT %1(%2) FROM %3 WHERE %4 = ?1 AND %2 >= '' AND %2 < x''")
-            .arg(AFunction, column(DateAttribute), QuoteIdentifier(map.Table),
-                 column(QStringLiteral("UserID"))));
-    statement.Bind(1, static_cast<std::int64_t>(AUserID));
-    TDateTime date;
-    if (!statement.Step() || !TryIsoStrToDateTime(statement.ColumnText(0), date))
-      return std::nullopt;
-    return date.ToMilliseconds();
-  };
-  const std::optional<std::int64_t> oldest = bound(QStringLiteral("min"));
-  const std::optional<std::int64_t> newest = bound(QStringLiteral("max"));
-  std::vector<QString> bounds;
-  if (!oldest || !newest || *oldest >= *newest) return bounds;
-  for (int i = 1; i < AParts; ++i)
-    bounds.push_back(
-        DateTimeToIsoStr(TDateTime::FromMilliseconds(*oldest + (*newest - *oldest) * i / AParts)));
-  return bounds;
+  return read;
 }
 
 }  // namespace
@@ -316,81 +278,10 @@ void TDB::TUserReadings::Add(int AKey, int AValue, int AEvent, qsizetype ADateAt
   Rows.push_back(row);
 }
 
-TDB::TUserReadings TDB::TUserReadings::Joined(std::vector<TUserReadings> AParts) {
-  TUserReadings result;
-  std::size_t rows = 0;
-  qsizetype dates = 0;
-  for (const TUserReadings& part : AParts) {
-    rows += part.Rows.size();
-    dates += part.Dates.size();
-  }
-  result.Rows.reserve(rows);
-  result.Dates.reserve(dates);
-  for (const TUserReadings& part : AParts) {
-    const qsizetype offset = result.Dates.size();
-    result.Dates += part.Dates;
-    for (TRow row : part.Rows) {
-      row.DateAt += offset;
-      result.Rows.push_back(row);
-    }
-  }
-  return result;
-}
-
-TDB::TSpanReads TDB::ReadSpans(int AUserID, const std::vector<QString>& ABounds) {
-  // The first thread reads the readings without a date too; an open bound takes every date
-  // beyond it.
-  std::vector<std::vector<TPartialSpan>> spans(ABounds.size() + 1);
-  if (ABounds.empty()) {
-    spans[0].push_back({});
-  } else {
-    spans[0].push_back({DateAttribute, true, std::nullopt, std::nullopt});
-    spans[0].push_back({DateAttribute, false, std::nullopt, ABounds.front()});
-    for (std::size_t i = 0; i < ABounds.size(); ++i)
-      spans[i + 1].push_back(
-          {DateAttribute, false, ABounds[i],
-           i + 1 < ABounds.size() ? std::optional(ABounds[i + 1]) : std::nullopt});
-  }
-  auto locked = std::make_shared<std::latch>(static_cast<std::ptrdiff_t>(spans.size()));
-  TSpanReads reads{{}, locked};
-  for (std::vector<TPartialSpan>& span : spans)
-    reads.Parts.push_back(
-        std::async(std::launch::async, [this, AUserID, locked, span = std::move(span)] {
-          std::optional<TSession> session;
-          try {
-            session.emplace(FFolder, TSessionKind::skRead);
-            // A transaction takes its read lock with its first read.
-            session->Database().Exec(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
-          } catch (...) {
-            locked->count_down();
-            throw;
-          }
-          locked->count_down();
-          TUserReadings part;
-          for (const TPartialSpan& s : span) ReadReadings(*session, AUserID, s, part);
-          session->Commit();
-          return part;
-        }));
-  return reads;
-}
-
-namespace {
-
-std::vector<TDB::TUserReadings> Results(std::vector<std::future<TDB::TUserReadings>>& AParts) {
-  std::vector<TDB::TUserReadings> results;
-  for (std::future<TDB::TUserReadings>& part : AParts) results.push_back(part.get());
-  return results;
-}
-
-}  // namespace
-
 std::optional<TDB::TUserReadings> TDB::ReadUserReadings(int AUserID) {
-  // This session holds its read lock until every span has been read: no writer commits
-  // meanwhile, so all spans see the same readings.
   TSession session(FFolder, TSessionKind::skRead);
   if (!session.Load<TUser>(AUserID, false)) return std::nullopt;
-  TSpanReads reads = ReadSpans(AUserID, ReadingDateBounds(session, AUserID, ReadingParts()));
-  TUserReadings result = TUserReadings::Joined(Results(reads.Parts));
+  TUserReadings result = ReadReadings(session, AUserID);
   session.Commit();
   return result;
 }
@@ -541,47 +432,23 @@ std::vector<int> NewReadings(TSession& ASession, const TDevice& ADevice,
 }  // namespace
 
 bool TDB::DevicePacketSync(TDevice& ADevice, const IMeasurementList& APackets) {
-  return PacketSync(ADevice, APackets, {{}, {}});
+  return PacketSync(ADevice, APackets, {});
 }
 
 std::optional<TDB::TUserReadings> TDB::DevicePacketSyncAndRead(TDevice& ADevice,
                                                                const IMeasurementList& APackets) {
-  if (ADevice.UserID() <= 0) return std::nullopt;
-  std::vector<QString> bounds;
-  {
-    TSession session(FFolder, TSessionKind::skRead);
-    bounds = ReadingDateBounds(session, ADevice.UserID(), ReadingParts());
-    session.Commit();
-  }
-  TSpanReads reads = ReadSpans(ADevice.UserID(), bounds);
-  TUserReadings result;
-  std::exception_ptr unread;
-  // Until the store commits, the other connections see the readings without the download's;
-  // each span has been read by then, so the stored readings are added once. A read that failed
-  // does not keep the download from being stored: it is raised after the commit.
-  TSyncSteps steps;
-  steps.BeforeWrite = [&reads] { reads.Locked->wait(); };
-  steps.BeforeCommit = [&](const TObjectList<TGlucose>& ARows) {
-    try {
-      std::vector<TUserReadings> read = Results(reads.Parts);
-      TUserReadings& fresh = read.emplace_back();
-      for (const auto& row : ARows) {
-        const qsizetype at = fresh.Dates.size();
-        fresh.Dates += row->Date();
-        fresh.Add(row->ID(), row->Value(), row->Event(), at);
-      }
-      result = TUserReadings::Joined(std::move(read));
-    } catch (...) {
-      unread = std::current_exception();
-    }
-  };
-  const bool stored = PacketSync(ADevice, APackets, steps);
-  if (unread) std::rethrow_exception(unread);
-  if (!stored) return std::nullopt;
+  // The writing session sees the readings it has just written beside those it found: one read
+  // gives them all, before the commit.
+  std::optional<TUserReadings> result;
+  if (!PacketSync(ADevice, APackets, [&](TSession& ASession) {
+        result = ReadReadings(ASession, ADevice.UserID());
+      }))
+    return std::nullopt;
   return result;
 }
 
-bool TDB::PacketSync(TDevice& ADevice, const IMeasurementList& APackets, const TSyncSteps& ASteps) {
+bool TDB::PacketSync(TDevice& ADevice, const IMeasurementList& APackets,
+                     const std::function<void(TSession&)>& ABeforeCommit) {
   if (ADevice.UserID() <= 0) return false;
   TObjectList<TGlucose> rows;  // outlives the session, which may restore their marks
   TSession session(FFolder);
@@ -612,13 +479,12 @@ bool TDB::PacketSync(TDevice& ADevice, const IMeasurementList& APackets, const T
     rows.push_back(std::make_unique<TGlucose>(ADevice, APackets.GetDatas(i)));
     rows.back()->SetObjStatus(TdormObjectStatus::osDirty);
   }
-  if (ASteps.BeforeWrite) ASteps.BeforeWrite();
   session.Persist(rows);
   ADevice.SetLastValues(APackets.LastValues());
   ADevice.SetSyncDate(DateTimeToIsoStr(TDateTime::Now()));
   ADevice.SetObjStatus(TdormObjectStatus::osDirty);
   session.Persist(ADevice);
-  if (ASteps.BeforeCommit) ASteps.BeforeCommit(rows);
+  if (ABeforeCommit) ABeforeCommit(session);
   session.Commit();
   return true;
 }

@@ -2,8 +2,6 @@
 
 #include <QString>
 #include <functional>
-#include <future>
-#include <latch>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -69,13 +67,10 @@ class TDB : public TObject {
     QString Dates;           // the rows' date texts, one after the other
     // Adds the row whose date text was appended to Dates from ADateAt on.
     void Add(int AKey, int AValue, int AEvent, qsizetype ADateAt);
-    // The rows of all the parts, one after the other.
-    static TUserReadings Joined(std::vector<TUserReadings> AParts);
   };
-  // The user's readings, none when the user has no row. Spans of their dates are read at the same
-  // time, each on a thread and connection of its own, as many as the processor runs at once (at
-  // most four): a user holds tens of thousands of readings, and a download waits for them before
-  // anything is shown.
+  // The user's readings, none when the user has no row. One read on the caller's thread: threads
+  // reading spans of the dates beside it cost more processor time than they save once the
+  // machine has other work to do.
   std::optional<TUserReadings> ReadUserReadings(int AUserID);
   // Every row whose UserID is the key.
   template <typename T>
@@ -99,9 +94,8 @@ class TDB : public TObject {
   // (date, value, event), then its last values and sync date. False (nothing written) for a
   // device without a user.
   bool DevicePacketSync(TDevice& ADevice, const IMeasurementList& APackets);
-  // Stores the download as DevicePacketSync does and gives the device user's readings with it;
-  // none when nothing was stored. The readings the user held are read while the download is
-  // stored, before its commit: a download waits for both before anything is shown.
+  // Stores the download as DevicePacketSync does and gives the device user's readings with it,
+  // read before the commit; none when nothing was stored.
   std::optional<TUserReadings> DevicePacketSyncAndRead(TDevice& ADevice,
                                                        const IMeasurementList& APackets);
   // Where the download continues after the device's remembered last values; 0 when it does not.
@@ -125,22 +119,9 @@ class TDB : public TObject {
   void LogFileDelete();
 
  private:
-  // What a caller does within the transaction of PacketSync: before the download's readings are
-  // written, and with the written readings, their keys given, before the commit.
-  struct TSyncSteps {
-    std::function<void()> BeforeWrite;
-    std::function<void(const TObjectList<TGlucose>&)> BeforeCommit;
-  };
-  bool PacketSync(TDevice& ADevice, const IMeasurementList& APackets, const TSyncSteps& ASteps);
-  // The user's readings being read on threads of their own, each a span of their dates between
-  // the bounds, and the latch each counts down once it holds its read lock: from then on a
-  // writer's changes stay unseen, and a writer that waits for the reads to end waits on no read
-  // that has yet to begin.
-  struct TSpanReads {
-    std::vector<std::future<TUserReadings>> Parts;
-    std::shared_ptr<std::latch> Locked;
-  };
-  TSpanReads ReadSpans(int AUserID, const std::vector<QString>& ABounds);
+  // ABeforeCommit runs in the store's session once everything is written.
+  bool PacketSync(TDevice& ADevice, const IMeasurementList& APackets,
+                  const std::function<void(TSession&)>& ABeforeCommit);
   template <typename F>
   auto Read(F&& AWork) {
     TSession session(FFolder);

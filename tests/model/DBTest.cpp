@@ -556,7 +556,8 @@ TEST_F(DBTest, ReadUserReadingsGivesEveryReadingOnceWhereverItsDateFalls) {
     add(user, QStringLiteral("'2020-02-%1 10:00:00.000'").arg(day, 2, 10, QLatin1Char('0')), day);
     add(other, QStringLiteral("'2020-02-%1 11:00:00.000'").arg(day, 2, 10, QLatin1Char('0')), 500);
   }
-  // 2020-02-14 22:00, the middle of the first and the last date, is where two or four spans part.
+  // Beside the ordinary dates: one in the middle of the first and the last, one with other
+  // separators, none, a bare day, a text that is no date and a value that is no text.
   add(user, "'2020-02-14 22:00:00.000'", 100);
   add(user, "'2020-02-14 22.00.00.000'", 101);
   add(user, "NULL", 102);

@@ -106,6 +106,16 @@ std::size_t TSerialMeterSim::WireBytes() const {
   return FWireBytes;
 }
 
+std::chrono::steady_clock::time_point TSerialMeterSim::RecordsBegan() const {
+  const std::lock_guard lock(FLock);
+  return FRecordsBegan;
+}
+
+std::chrono::steady_clock::time_point TSerialMeterSim::EndBegan() const {
+  const std::lock_guard lock(FLock);
+  return FEndBegan;
+}
+
 TBytes TSerialMeterSim::ID() const {
   const std::lock_guard lock(FLock);
   return FID;
@@ -182,11 +192,18 @@ TSerialMeterSim::TOutcome TSerialMeterSim::TryTransfer() {
 }
 
 TSerialMeterSim::TOutcome TSerialMeterSim::Download() {
+  Mark(FRecordsBegan);
   for (std::size_t i = 0; i < FScript.Records.size(); ++i) {
     const TOutcome outcome = SendRecord(i);
     if (outcome != TOutcome::Done) return outcome;
   }
+  Mark(FEndBegan);
   return Write(F::End(FScript.Header, FScript.Model)) ? TOutcome::Done : TOutcome::HostGone;
+}
+
+void TSerialMeterSim::Mark(TClock::time_point& AMoment) {
+  const std::lock_guard lock(FLock);
+  AMoment = TClock::now();
 }
 
 TSerialMeterSim::TOutcome TSerialMeterSim::SendRecord(std::size_t AIndex) {

@@ -78,6 +78,9 @@ class TSerialMeterSim {
   int Restarts() const;
   // Bytes sent and received over the line since the last Start.
   std::size_t WireBytes() const;
+  // When the meter began to send the first record and the end frame of its last download.
+  std::chrono::steady_clock::time_point RecordsBegan() const;
+  std::chrono::steady_clock::time_point EndBegan() const;
   TBytes ID() const;
   TBytes IDCode() const;
   QString Clock() const;
@@ -105,6 +108,7 @@ class TSerialMeterSim {
   bool WriteNow(const std::uint8_t* AData, std::size_t ASize);
   std::optional<TSerialFault> TakeFault(std::size_t ARecord, TSerialFault::TKind AKind);
   void Unplug();
+  void Mark(TClock::time_point& AMoment);
 
   const TSerialMeterScript FScript;
   const TClock::duration FByteTime;
@@ -123,6 +127,8 @@ class TSerialMeterSim {
   TBytesList FReceived;
   int FRestarts = 0;
   std::size_t FWireBytes = 0;
+  TClock::time_point FRecordsBegan;
+  TClock::time_point FEndBegan;
   TBytes FID;
   TBytes FIDCode;
   QString FClock;

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <vector>
 
 #include "foundation/RouterKeys.h"
 #include "view/DialogsTestSupport.h"
@@ -29,6 +30,11 @@ class DeviceDialogsViewTest : public TDialogsFixture {
   static void DeleteClosed() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  // The window draws a step at the next frame of the screen.
+  static bool Shows(const QDialog& ADialog, int APosition) {
+    const auto& bar = Child<QProgressBar>(ADialog, "ProgressBar");
+    return QTest::qWaitFor([&] { return bar.value() == APosition; });
+  }
 
   int Resets = 0;
 };
@@ -42,8 +48,9 @@ TEST_F(DeviceDialogsViewTest, TheDownloadWindowShowsEachPhaseAndHidesItselfWhenF
             "Downloading data from connected device...");
   Progress(Key::enDeviceDataConvert, true, 2);
   Progress(Key::enDeviceDataConvert, false, 0);
-  EXPECT_EQ(Child<QProgressBar>(dialog, "ProgressBar").value(), 1);
+  EXPECT_TRUE(Shows(dialog, 1));
   Progress(Key::enDeviceDataConvert, false, 1);
+  ASSERT_TRUE(Shows(dialog, 2));
   EXPECT_EQ(Child<QLabel>(dialog, "LabelStatus").text(), "Synchronization finished.");
   EXPECT_FALSE(Child<QPushButton>(dialog, "ButtonClose").isEnabled());
 
@@ -71,6 +78,38 @@ TEST_F(DeviceDialogsViewTest, TheDownloadWindowShowsEachPhaseAndHidesItselfWhenF
   EXPECT_TRUE(Child<QPushButton>(dialog, "ButtonClose").isEnabled());
   DownloadTimer->Fire();
   EXPECT_TRUE(dialog.isVisible());
+}
+
+// A meter's thousand readings step the bar a thousand times within one turn of the event loop:
+// the bar draws once, after them, and what it draws is the last step.
+TEST_F(DeviceDialogsViewTest, TheDownloadWindowDrawsManyStepsOnceWithTheLast) {
+  TvDeviceDownloadMgrDlg dialog;
+  Progress(Key::enDeviceDownloadMeasure, true, 1000);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto& bar = Child<QProgressBar>(dialog, "ProgressBar");
+  struct TBarPaints : QObject {
+    std::vector<int> Shown;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+      if (AEvent->type() == QEvent::Paint)
+        Shown.push_back(static_cast<QProgressBar*>(AWatched)->value());
+      return false;
+    }
+  } paints;
+  bar.installEventFilter(&paints);
+  for (int i = 1; i < 1000; ++i) Progress(Key::enDeviceDownloadMeasure, false, i);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.Shown.empty() && paints.Shown.back() == 1000; }));
+  EXPECT_EQ(paints.Shown.size(), 1U);
+  Progress(Key::enDeviceDataConvert, true, 1000);
+  for (int i = 0; i < 1000; ++i) {
+    Progress(Key::enDeviceDataConvert, false, i);
+    ASSERT_EQ(paints.Shown.size(), 1U) << "drawn at step " << i;
+  }
+  const auto& status = Child<QLabel>(dialog, "LabelStatus");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return status.text() == "Synchronization finished."; }));
+  // The bar reads full again, as it did: it needs no new picture, and if it draws one, it is full.
+  EXPECT_LE(paints.Shown.size(), 2U);
+  EXPECT_EQ(paints.Shown.back(), 1000);
+  EXPECT_EQ(bar.value(), 1000);
 }
 
 TEST_F(DeviceDialogsViewTest, EveryWayOfClosingTheIdentifierDialogResetsThePlanOnce) {

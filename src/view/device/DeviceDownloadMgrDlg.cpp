@@ -26,9 +26,10 @@ TvDeviceDownloadMgrDlg::TvDeviceDownloadMgrDlg(QWidget* AParent)
   Translator().OnTranslate = [this] { Draw(); };
   Init();
   connect(FUi->ButtonClose, &QPushButton::clicked, this, &QWidget::close);
+  FSteps = new TFramePacer(this, [this] { Draw(); });
   TvmDeviceDownloadMgrDlg& vm = Getvm();
-  vm.OnDeviceDownloadMeasure = [this] { Draw(); };
-  vm.OnDeviceDataConvert = [this] { Draw(); };
+  vm.OnDeviceDownloadMeasure = [this] { FSteps->Request(); };
+  vm.OnDeviceDataConvert = [this] { FSteps->Request(); };
   vm.OnClose = [this] { close(); };
   vm.OnStatusChanged = [this] { Draw(); };
   Instance() = this;
@@ -58,8 +59,15 @@ void TvDeviceDownloadMgrDlg::Draw() {
   const TvmDeviceDownloadMgrDlg& vm = Getvm();
   FUi->LabelStatus->setText(Translator().Literal(vm.StatusText()));
   // A bar of no steps would turn into a busy indicator.
-  FUi->ProgressBar->setMaximum(std::max(vm.Maximum(), 1));
-  FUi->ProgressBar->setValue(vm.Position());
+  const int maximum = std::max(vm.Maximum(), 1);
+  QProgressBar& bar = *FUi->ProgressBar;
+  if (bar.maximum() != maximum || bar.value() != vm.Position()) {
+    // The bar repaints at once when its value changes; it joins the window's next paint instead.
+    bar.setUpdatesEnabled(false);
+    bar.setMaximum(maximum);
+    bar.setValue(vm.Position());
+    bar.setUpdatesEnabled(true);
+  }
   FUi->ButtonClose->setEnabled(vm.CloseEnabled());
 }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <memory>
 
+#include "view/framework/FramePacer.h"
 #include "view/framework/VForm.h"
 #include "viewmodel/VmDeviceDownloadMgrDlg.h"
 
@@ -30,4 +31,6 @@ class TvDeviceDownloadMgrDlg : public Tv<TvmDeviceDownloadMgrDlg, QDialog> {
   void Draw();
 
   std::unique_ptr<Ui::TvDeviceDownloadMgrDlg> FUi;
+  // A download steps the bar once per reading, far more often than a screen shows a picture.
+  TFramePacer* FSteps = nullptr;
 };
