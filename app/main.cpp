@@ -41,6 +41,8 @@ void LogTightened(const QStringList& ANames) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // A copy that starts beside others may be asked to end before it can take the request.
+  TTermSignal::HoldUntilHandled();
   // Held until the process ends.
   TInstanceLock runningCopy(TInstanceLock::DefaultFolder() + "/" + RunningCopyLockName);
   TApplication application(argc, argv);

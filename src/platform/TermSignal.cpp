@@ -59,6 +59,19 @@ TTermSignal::TTermSignal(std::function<void()> AOnSignal, unsigned AEndWithinSec
   if (AEndWithinSeconds > 0) Install(SIGALRM, OnDeadline, FPreviousAlarm);
   Install(SIGTERM, OnTermSignal, FPreviousTerm);
   Install(SIGINT, OnTermSignal, FPreviousInt);
+  sigset_t ends;
+  ::sigemptyset(&ends);
+  ::sigaddset(&ends, SIGTERM);
+  ::sigaddset(&ends, SIGINT);
+  ::pthread_sigmask(SIG_UNBLOCK, &ends, nullptr);
+}
+
+void TTermSignal::HoldUntilHandled() {
+  sigset_t ends;
+  ::sigemptyset(&ends);
+  ::sigaddset(&ends, SIGTERM);
+  ::sigaddset(&ends, SIGINT);
+  ::pthread_sigmask(SIG_BLOCK, &ends, nullptr);
 }
 
 void TTermSignal::SetForcedExitCode(int ACode) {

@@ -20,6 +20,9 @@ class TTermSignal {
   ~TTermSignal();
 
   static void SetForcedExitCode(int ACode);
+  // Holds the end signals back until a TTermSignal is created, which then takes one that came
+  // meanwhile: a copy asked to end while it starts ends through it, not by the signal's default.
+  static void HoldUntilHandled();
   TTermSignal(const TTermSignal&) = delete;
   TTermSignal& operator=(const TTermSignal&) = delete;
 

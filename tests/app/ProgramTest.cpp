@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -52,6 +53,14 @@ class ProgramTest : public ::testing::Test {
         return fields[4].toLongLong();
     }
     return 0;
+  }
+
+  // What a copy wrote to its error output, without the notices of Qt's display-less platform.
+  static QByteArray ErrorOutput(QProcess& ACopy) {
+    QByteArray errors;
+    for (const QByteArray& line : ACopy.readAllStandardError().split('\n'))
+      if (!line.isEmpty() && !line.contains("This plugin does not support")) errors += line + '\n';
+    return errors;
   }
 
   static void ExpectEndedCleanly(QProcess& ACopy) {
@@ -154,32 +163,36 @@ TEST_F(ProgramTest, CopiesStartedTogetherOnAFirstStartEndCleanlyAndLeaveAWholeFo
   constexpr int Copies = 6;
   for (int i = 0; i < Copies; ++i) Start(QString(), QProcess::SeparateChannels);
   const QString database = FData.filePath("TarvelKivra/db.s3db");
-  // A copy has laid the folder when it holds the database open.
-  const auto holdsDatabase = [&](const QProcess& ACopy) {
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(ACopy.processId()));
-    for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot))
-      if (QFile::symLinkTarget(fds.filePath(fd)) == database) return true;
-    return false;
+  // The lock holder has laid the folder once the database is there: it is laid last.
+  const auto laid = [&](const QProcess& ACopy) {
+    return LockHolder() == ACopy.processId() && QFile::exists(database);
   };
   ASSERT_TRUE(WaitUntil(
       [&] {
         return std::all_of(FCopies.begin(), FCopies.end(), [&](const auto& ACopy) {
-          return ACopy->state() == QProcess::NotRunning || holdsDatabase(*ACopy);
+          return ACopy->state() == QProcess::NotRunning || laid(*ACopy);
         });
       },
       120000));
+  // Copies that end one another may leave none running; every one of them ended without error:
+  // by the end signal, or before its start-up could take it (only before main runs).
   for (const auto& copy : FCopies) {
-    if (copy->state() != QProcess::NotRunning) copy->terminate();
-    ExpectEndedCleanly(*copy);
-    EXPECT_EQ(copy->readAllStandardError(), QByteArray());
+    if (copy->state() != QProcess::NotRunning) {
+      copy->terminate();
+      ExpectEndedCleanly(*copy);
+    }
+    if (copy->exitStatus() == QProcess::CrashExit)
+      EXPECT_EQ(copy->exitCode(), SIGTERM);
+    else
+      EXPECT_EQ(copy->exitCode(), 0);
+    EXPECT_EQ(ErrorOutput(*copy), QByteArray());
   }
 
   QProcess& after = Start(QString(), QProcess::SeparateChannels);
-  ASSERT_TRUE(WaitUntil([&] { return LockHolder() == after.processId() && holdsDatabase(after); },
-                        60000));
+  ASSERT_TRUE(WaitUntil([&] { return laid(after); }, 60000));
   after.terminate();
   ExpectEndedCleanly(after);
-  EXPECT_EQ(after.readAllStandardError(), QByteArray());
+  EXPECT_EQ(ErrorOutput(after), QByteArray());
 }
 
 // A settings file that cannot be read, or a switch that is neither on nor off, stops the start
