@@ -79,10 +79,13 @@ void TTermSignal::SetForcedExitCode(int ACode) {
 }
 
 TTermSignal::~TTermSignal() {
-  ::sigaction(SIGTERM, &FPreviousTerm, nullptr);
-  ::sigaction(SIGINT, &FPreviousInt, nullptr);
-  if (EndWithinSeconds > 0 && !EndAsked) ::sigaction(SIGALRM, &FPreviousAlarm, nullptr);
-  EndWithinSeconds = 0;
+  // With a deadline the handlers stay until the process is gone: a request that comes while the
+  // process ends (its exit may take a while) ends it by the deadline and the forced exit code, not
+  // by the signal's default.
+  if (EndWithinSeconds == 0) {
+    ::sigaction(SIGTERM, &FPreviousTerm, nullptr);
+    ::sigaction(SIGINT, &FPreviousInt, nullptr);
+  }
   FNotifier.reset();
   ::close(SignalPipe[0]);
   ::close(SignalPipe[1]);

@@ -13,7 +13,8 @@
 // With AEndWithinSeconds, a process asked to end ends within that time whatever it is doing (a
 // start-up that has not reached its event loop yet, a long piece of work, a slow shut-down): the
 // one that asked waits only so long before it kills. The forced end exits with the code given to
-// SetForcedExitCode, 0 unless set. Once asked, that deadline holds until the process is gone.
+// SetForcedExitCode, 0 unless set. The handlers then stay until the process is gone, and so does
+// a deadline once asked.
 class TTermSignal {
  public:
   explicit TTermSignal(std::function<void()> AOnSignal, unsigned AEndWithinSeconds = 0);
