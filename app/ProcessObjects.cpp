@@ -1,7 +1,6 @@
 #include "ProcessObjects.h"
 
 #include <QDir>
-#include <QSettings>
 #include <array>
 #include <memory>
 
@@ -9,6 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/LogSink.h"
 #include "foundation/Services.h"
+#include "foundation/SettingsFile.h"
 #include "model/DB.h"
 #include "model/DataFolder.h"
 #include "model/Preference.h"
@@ -173,8 +173,8 @@ constexpr std::array Units{
 
 void OpenLogFileWhenSwitchedOn(const QString& ADataFolder) {
   const QDir folder(ADataFolder);
-  const QSettings settings(folder.filePath(QLatin1String(SettingsFileName)), QSettings::IniFormat);
-  if (!settings.value(QStringLiteral("Log/Enabled"), false).toBool() || !LogFile()) return;
+  const TSettingsFile settings(folder.filePath(QLatin1String(SettingsFileName)));
+  if (!settings.Bool(QStringLiteral("Log/Enabled"), false) || !LogFile()) return;
   const QString file =
       folder.filePath(QLatin1String(ProgramLogFilePrefix) + QLatin1String(ProgramLogFileSuffix));
   if (!LogFile()->Open(file)) qWarning("The log file %s cannot be opened.", qUtf8Printable(file));

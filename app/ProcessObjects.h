@@ -5,8 +5,9 @@
 
 #include "viewmodel/VmMain.h"
 
-// Opens the log file "TarvelKivra.log" in the data folder when its settings file says
-// [Log] Enabled=true. Called after the database service, which deletes the log files of earlier
+// Opens the log file "TarvelKivra.log" in the data folder when its settings file switches it on
+// ([Log] Enabled true, 1, yes or on); any value but those and their opposites raises, naming the
+// file and the key, and the log stays closed. Called after the database service, which deletes the log files of earlier
 // runs when it starts.
 void OpenLogFileWhenSwitchedOn(const QString& ADataFolder);
 

@@ -5,17 +5,22 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
+#include <cerrno>
+#include <cstring>
 
 #include "foundation/Exceptions.h"
 #include "foundation/Format.h"
 #include "platform/InstanceLock.h"
+#include "model/DataFolder.h"
 #include "platform/Processes.h"
 
 void EnterDataFolder() {
   const QString folder =
       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/TarvelKivra";
-  if (!QDir().mkpath(folder) || !QDir::setCurrent(folder))
-    throw Exception(Format("Cannot use the data folder %s", {folder}));
+  MakeDataFolder(folder);
+  if (!QDir::setCurrent(folder))
+    throw Exception(Format("Cannot use the data folder %s: %s",
+                           {folder, QString::fromLocal8Bit(std::strerror(errno))}));
 }
 
 void KeepSingleRunningCopy(TInstanceLock& ALock) {

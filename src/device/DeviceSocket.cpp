@@ -93,12 +93,26 @@ void TDeviceSocket::FindDevices() {
 void TDeviceSocket::Init(bool ANfcRwBeep) {
   FKestrelInfos.SetBool(Key::Beep, ANfcRwBeep);
   FDevices.ClearAndSearch({TDeviceKind::dkPorts, TDeviceKind::dkUSB});
-  if (ReaderPresent() && ConnectKestrel()) return;
+  const bool reader = ReaderPresent();
+  LogReaderAbsence(reader);
+  if (reader && ConnectKestrel()) return;
   if (BridgePresent())
     ConnectComport();
   else if (!FSocket)
     // A reader whose library or port failed is no link the program can use.
     FConnectedDrv = TDvcChipset::dcNone;
+}
+
+void TDeviceSocket::LogReaderAbsence(bool AReaderPresent) {
+  // Without a reader the library is never loaded, so nothing else would say why the NFC link is
+  // off; said once until a reader comes.
+  if (AReaderPresent) FReaderAbsenceLogged = false;
+  if (AReaderPresent || FReaderAbsenceLogged) return;
+  FReaderAbsenceLogged = true;
+  Log().Msg(QStringLiteral("No card reader is present (no USB device has an identifier of "
+                           "[NfcReader] UsbIds or a product text containing one of [NfcReader] "
+                           "ProductTexts): the card-reader library \"%s\" is not loaded"),
+            {KestrelLibraryFileName()});
 }
 
 void TDeviceSocket::Sleep() {

@@ -140,6 +140,7 @@ class TDeviceSocket : public TObject {
   enum class TLink { lkNone, lkComport, lkKestrel };
 
   bool ReaderPresent();
+  void LogReaderAbsence(bool AReaderPresent);
   bool BridgePresent();
   void ListDevice(const QString& AName);
   void SetComport(const QString& APortName);
@@ -172,6 +173,7 @@ class TDeviceSocket : public TObject {
   TPacketScenario FScenario = TPacketScenario::psReadMeasurements;
   QStringList FDeviceList;
   TLink FLink = TLink::lkNone;
+  bool FReaderAbsenceLogged = false;
   ISocketPtr FSocket;
 
   std::function<void()> FOnDeviceChange;

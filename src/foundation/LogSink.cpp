@@ -126,7 +126,9 @@ bool TLogFile::Open(const QString& AFileName) {
   std::lock_guard guard(FLock);
   FFile.close();
   FFile.setFileName(AFileName);
-  return FFile.open(QIODevice::Append | QIODevice::Text);
+  // Packets carry readings: a new log is for the user alone.
+  return FFile.open(QIODevice::Append | QIODevice::Text,
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void TLogFile::Close() {

@@ -47,6 +47,13 @@ constexpr TUpgrade Upgrades[] = {
     {"option", "ChartSettings", "TEXT"},         // AddChartSettingsFieldToOptionTable
 };
 
+bool AddedByUpgrade(const QString& ATable, const QString& AColumn) {
+  return std::any_of(std::begin(Upgrades), std::end(Upgrades), [&](const TUpgrade& AUpgrade) {
+    return ATable.compare(QLatin1String(AUpgrade.Table), Qt::CaseInsensitive) == 0 &&
+           AColumn.compare(QLatin1String(AUpgrade.Column), Qt::CaseInsensitive) == 0;
+  });
+}
+
 QString FileLabel(const QString& APath) {
   return QDir::toNativeSeparators(APath);
 }
@@ -120,9 +127,10 @@ void TDB::FormCreate() {
   ServiceClassList().Get<TPreferenceChart>().Update(FOption->ChartSettings());
 }
 
-// Before the upgrades only the tables are checked, so a file that is not ours is never altered;
-// afterwards every mapped column must be there too.
-void TDB::CheckTables(const TMapping& AMapping, bool AColumnsToo) const {
+// Before the upgrades every table and every mapped column that no upgrade adds is checked, so a
+// file that is refused is never altered (an index on a missing column would be made on a text
+// literal); afterwards every mapped column must be there.
+void TDB::CheckTables(const TMapping& AMapping, bool AUpgraded) const {
   TSqliteDatabase db(FConfig.DatabaseFile, FConfig.BusyTimeoutMs);
   TSqliteStatement tables(
       db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1"));
@@ -139,10 +147,10 @@ void TDB::CheckTables(const TMapping& AMapping, bool AColumnsToo) const {
           QStringLiteral("Database file \"%1\" has no table \"%2\" (db.mapping stores %3 there); "
                          "it is not a database of this program")
               .arg(FileLabel(FConfig.DatabaseFile), map.Table, name));
-    if (!AColumnsToo) continue;
     std::vector<const TFieldMap*> fields{&map.Id};
     for (const TFieldMap& field : map.Fields) fields.push_back(&field);
     for (const TFieldMap* field : fields) {
+      if (!AUpgraded && AddedByUpgrade(map.Table, field->Column)) continue;
       columns.Bind(1, map.Table);
       columns.Bind(2, field->Column);
       columns.Step();

@@ -130,7 +130,7 @@ class TDB : public TObject {
     return result;
   }
   void FormCreate();
-  void CheckTables(const TMapping& AMapping, bool AColumnsToo) const;
+  void CheckTables(const TMapping& AMapping, bool AUpgraded) const;
   void Upgrade(const TMapping& AMapping) const;
   void DefaultOption();
 

@@ -1,10 +1,16 @@
 #include "model/DataFolder.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <functional>
+#include <cstring>
 
 #include "foundation/Exceptions.h"
 #include "model/Hash.h"
@@ -31,48 +37,105 @@ QString ShareFolder() {
 
 namespace {
 
-void CopyWhole(const QString& ASource, const QString& ATarget) {
-  const QString temp = ATarget + QStringLiteral(".new");
-  QFile::remove(temp);
-  QFile source(ASource);
-  QFile target(temp);
-  QString reason;
-  if (!source.open(QIODevice::ReadOnly))
-    reason = source.errorString();
-  else if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-    reason = target.errorString();
-  else if (target.write(source.readAll()) != source.size() || !target.flush())
-    reason = target.errorString();
-  target.close();
+QString SystemReason(int AErrno) {
+  return QString::fromLocal8Bit(std::strerror(AErrno));
+}
+
+// Made for the user alone from the start, and the missing parents with it: the database holds
+// every user's readings. errno tells why it failed; 0 when the folder is there.
+int MakeFolder(const QByteArray& AFolder) {
+  if (::mkdir(AFolder.constData(), 0700) == 0) return 0;
+  int error = errno;
+  if (error == ENOENT) {
+    const qsizetype slash = AFolder.lastIndexOf('/');
+    if (slash <= 0) return error;
+    if (const int parentError = MakeFolder(AFolder.left(slash))) return parentError;
+    if (::mkdir(AFolder.constData(), 0700) == 0) return 0;
+    error = errno;
+  }
+  struct stat existing {};
+  if (error == EEXIST) return ::stat(AFolder.constData(), &existing) == 0 && S_ISDIR(existing.st_mode) ? 0 : ENOTDIR;
+  return error;
+}
+
+// Writes ATarget whole through a temporary file of its own name, readable by the user alone: a
+// copy of the program laying the same file at the same moment never writes into it or removes
+// it. AWrite fills the file of the name it is given and answers why it failed, empty on success.
+// A target that another copy laid meanwhile is kept as it is.
+void LayWhole(const QString& ATarget, const std::function<QString(QFile&)>& AWrite) {
+  QTemporaryFile temp(ATarget + QStringLiteral(".XXXXXX.new"));
+  temp.setAutoRemove(false);
+  // Unbuffered, so that a write cut short reports its true length; QTemporaryFile takes open
+  // modes only through QFile.
+  QFile& file = temp;
+  QString reason = file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) ? AWrite(temp)
+                                                                          : temp.errorString();
+  temp.close();
   // rename does not replace: a file that appeared meanwhile is never overwritten.
-  if (reason.isEmpty() && !target.rename(ATarget)) reason = target.errorString();
-  if (reason.isEmpty()) return;
-  QFile::remove(temp);
-  throw Exception(QStringLiteral("The file \"%1\" cannot be laid into the data folder: %2")
-                      .arg(QDir::toNativeSeparators(ATarget), reason));
+  if (reason.isEmpty() && !QFile::rename(temp.fileName(), ATarget) &&
+      !QFileInfo::exists(ATarget))
+    reason = temp.errorString();
+  if (!temp.fileName().isEmpty()) QFile::remove(temp.fileName());
+  if (!reason.isEmpty())
+    throw Exception(QStringLiteral("The file \"%1\" cannot be laid into the data folder: %2")
+                        .arg(QDir::toNativeSeparators(ATarget), reason));
+}
+
+QString CopyInto(const QString& ASource, QFile& ATarget) {
+  QFile source(ASource);
+  if (!source.open(QIODevice::ReadOnly)) return source.errorString();
+  const QByteArray bytes = source.readAll();
+  // A write cut short (a full disk) tells no reason; writing the rest again makes the system say
+  // it.
+  for (qint64 written = 0; written < bytes.size();) {
+    const qint64 result = ATarget.write(bytes.constData() + written, bytes.size() - written);
+    if (result <= 0) return ATarget.errorString();
+    written += result;
+  }
+  return ATarget.flush() ? QString() : ATarget.errorString();
 }
 
 }  // namespace
 
+void MakeDataFolder(const QString& AFolder) {
+  if (const int error = MakeFolder(QFile::encodeName(QDir::cleanPath(AFolder))))
+    throw Exception(QStringLiteral("Cannot use the data folder %1: %2")
+                        .arg(QDir::toNativeSeparators(AFolder), SystemReason(error)));
+}
+
 QStringList LayDataFolder(const QString& AShareFolder, const QString& ADataFolder) {
-  if (!QDir().mkpath(ADataFolder))
-    throw Exception(QStringLiteral("The data folder \"%1\" cannot be made")
-                        .arg(QDir::toNativeSeparators(ADataFolder)));
+  MakeDataFolder(ADataFolder);
   const QDir share(AShareFolder);
   const QDir data(ADataFolder);
   QStringList laid;
   for (const QString& name : ShippedFileNames()) {
     if (QFileInfo::exists(data.filePath(name)) || !QFileInfo::exists(share.filePath(name)))
       continue;
-    CopyWhole(share.filePath(name), data.filePath(name));
+    LayWhole(data.filePath(name), [&](QFile& ATarget) { return CopyInto(share.filePath(name), ATarget); });
     laid << name;
   }
   const QString database = data.filePath(QStringLiteral("db.s3db"));
   if (!QFileInfo::exists(database)) {
-    CreateDatabase(database);
+    LayWhole(database, [](QFile& ATarget) { return WriteSchema(ATarget.fileName()); });
     laid << QStringLiteral("db.s3db");
   }
   return laid;
+}
+
+QStringList KeepDataFolderPrivate(const QString& ADataFolder) {
+  QStringList tightened;
+  const auto tighten = [&](const QString& APath, const QString& AName) {
+    struct stat entry {};
+    const QByteArray path = QFile::encodeName(APath);
+    if (::lstat(path.constData(), &entry) != 0 || S_ISLNK(entry.st_mode) || (entry.st_mode & 077) == 0)
+      return;
+    if (::chmod(path.constData(), entry.st_mode & 0700) == 0) tightened << AName;
+  };
+  tighten(ADataFolder, QStringLiteral("."));
+  const QDir folder(ADataFolder);
+  for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    tighten(folder.filePath(name), name);
+  return tightened;
 }
 
 QString PasswordKeyText(const QString& ADataFolder) {

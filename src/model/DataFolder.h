@@ -10,10 +10,20 @@ const QStringList& ShippedFileNames();
 // from, else the one the build was configured for, else the source tree's share/.
 QString ShareFolder();
 
+// Makes AFolder, and its missing parents, for the user alone; a folder that is there is kept.
+// Raises "Cannot use the data folder <folder>: <the system's reason>" when it cannot.
+void MakeDataFolder(const QString& AFolder);
+
 // Copies every shipped file that ADataFolder lacks from AShareFolder (each written whole or not
-// at all, never over an existing file) and creates "db.s3db" with the complete schema when it is
-// missing. Returns the names it laid. Raises when the folder or the database cannot be made.
+// at all, never over an existing file, readable by the user alone) and creates "db.s3db" with the
+// complete schema when it is missing; what another copy of the program lays meanwhile is kept.
+// Returns the names it laid. Raises when the folder or the database cannot be made.
 QStringList LayDataFolder(const QString& AShareFolder, const QString& ADataFolder);
+
+// Takes from the group and from others every access to ADataFolder and to what lies directly in
+// it (a symbolic link is left alone): readings are health data. Returns the names it changed,
+// "." for the folder itself.
+QStringList KeepDataFolderPrivate(const QString& ADataFolder);
 
 // The program's own settings file in the data folder (INI text). It holds the password key text
 // under [Password] KeyText; the value is never logged.

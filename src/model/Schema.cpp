@@ -1,7 +1,5 @@
 #include "model/Schema.h"
 
-#include <QDir>
-#include <QFile>
 
 #include "model/Sqlite.h"
 
@@ -42,26 +40,14 @@ const QStringList& SchemaStatements() {
   return statements;
 }
 
-void CreateDatabase(const QString& APath) {
-  const QString temp = APath + QStringLiteral(".new");
-  const auto fail = [&](const QString& AReason) {
-    QFile::remove(temp);
-    throw EDatabaseError(QStringLiteral("Database file \"%1\" cannot be created: %2")
-                             .arg(QDir::toNativeSeparators(APath), AReason));
-  };
-  QFile::remove(temp);
-  // Made here rather than by SQLite, so that a folder that refuses it is named with the reason.
-  QFile file(temp);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) fail(file.errorString());
-  file.close();
+QString WriteSchema(const QString& APath) {
   try {
-    TSqliteDatabase db(temp, 1000);
+    TSqliteDatabase db(APath, 1000);
     db.Exec(QStringLiteral("BEGIN"));
     for (const QString& statement : SchemaStatements()) db.Exec(statement);
     db.Exec(QStringLiteral("COMMIT"));
   } catch (const EDatabaseError& E) {
-    fail(E.Message());
+    return E.Message();
   }
-  // rename does not replace: a database that appeared meanwhile is never overwritten.
-  if (!file.rename(APath)) fail(file.errorString());
+  return QString();
 }

@@ -7,6 +7,6 @@
 // square brackets (the upgrade check reads them so), then the indexes.
 const QStringList& SchemaStatements();
 
-// Creates a complete database at APath, atomically: a file either has the whole schema or is
-// not there. Raises EDatabaseError when it cannot.
-void CreateDatabase(const QString& APath);
+// Writes the complete schema into the empty file APath. Answers why it could not, empty on
+// success; the caller puts the file in place only when it is whole.
+QString WriteSchema(const QString& APath);

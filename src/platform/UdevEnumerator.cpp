@@ -3,15 +3,14 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QString>
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
 #include "foundation/Exceptions.h"
+#include "foundation/SettingsFile.h"
 
 namespace {
 
@@ -194,18 +193,17 @@ std::vector<TWinDevice> TUdevEnumerator::Enumerate(TDeviceKind AKind) {
 
 TDeviceRecognition ReadDeviceRecognition(const QString& AIniFile) {
   TDeviceRecognition recognition;
-  const QSettings settings(AIniFile, QSettings::IniFormat);
+  const TSettingsFile settings(AIniFile);
+  const QString usbIds = QStringLiteral("NfcReader/UsbIds");
   try {
-    for (const QString& id : settings.value(QStringLiteral("NfcReader/UsbIds")).toStringList())
+    for (const QString& id : settings.Value(usbIds).toStringList())
       recognition.ReaderIds.push_back(ParseUsbId(id));
   } catch (const EConvertError& E) {
-    throw EConvertError(
-        QStringLiteral("The settings file \"%1\", [NfcReader] UsbIds: %2")
-            .arg(QDir::toNativeSeparators(QFileInfo(AIniFile).absoluteFilePath()), E.Message()));
+    throw EConvertError(settings.KeyError(usbIds, E.Message()));
   }
-  if (settings.contains(QStringLiteral("NfcReader/ProductTexts")))
+  if (settings.Contains(QStringLiteral("NfcReader/ProductTexts")))
     recognition.ReaderProductTexts =
-        settings.value(QStringLiteral("NfcReader/ProductTexts")).toStringList();
-  recognition.MeterPorts = settings.value(QStringLiteral("SerialMeter/Ports")).toStringList();
+        settings.Value(QStringLiteral("NfcReader/ProductTexts")).toStringList();
+  recognition.MeterPorts = settings.Value(QStringLiteral("SerialMeter/Ports")).toStringList();
   return recognition;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device/DeviceSocket.h"
+#include "device/nfc/KestrelDll.h"
 #include "device/DeviceTestSupport.h"
 #include "device/FakeSocket.h"
 #include "device/KestrelTestSupport.h"
@@ -167,6 +168,31 @@ TEST_F(DeviceSocketTest, AReaderWithoutItsLibraryIsNoLink) {
   Socket->Init(false);
   ASSERT_TRUE(Comport());
   EXPECT_EQ(Socket->Drv(), dcCP210x);
+}
+
+// Without a reader the library is never loaded, so its own messages never come: the log says
+// why the NFC link is off, once until a reader is seen again.
+TEST_F(DeviceSocketTest, NoReaderPresentIsLoggedOnceWithTheLibraryNotLoaded) {
+  const QString absent = "No card reader is present";
+  const auto said = [&] {
+    return std::count_if(Log.Lines().begin(), Log.Lines().end(),
+                         [&](const QString& ALine) { return ALine.startsWith(absent); });
+  };
+  Devices->Plug(FakeBridge());
+  Create();
+  Socket->Init(false);
+  Socket->Init(false);
+  EXPECT_EQ(said(), 1);
+  EXPECT_TRUE(Log.Contains("[NfcReader] UsbIds"));
+  EXPECT_TRUE(Log.Contains("the card-reader library \"" + KestrelLibraryFileName() + "\" is not loaded"));
+  ASSERT_TRUE(Comport());
+
+  Devices->Plug(FakeReader());
+  Socket->Init(false);
+  EXPECT_EQ(said(), 1);
+  Devices->Unplug(FakeReader().SysPath);
+  Socket->Init(false);
+  EXPECT_EQ(said(), 2);
 }
 
 TEST_F(DeviceSocketTest, ADownloadIsConvertedBeforeItsEndIsRelayed) {

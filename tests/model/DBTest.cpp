@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <numeric>
 #include <set>
 
@@ -662,6 +669,41 @@ TEST_F(DBTest, ACorruptOrForeignDatabaseIsNamedAndLeftUnchanged) {
   EXPECT_FALSE(QFile::exists(File("db.s3db")));  // never made empty behind our back
 }
 
+// A file that lacks a mapped column is refused before anything is written to it: the upgrade
+// once made its index first (SQLite took the missing quoted column for a text) and only then did
+// the check refuse the file.
+TEST_F(DBTest, AFileWithoutAMappedColumnIsRefusedUntouched) {
+  const struct {
+    const char* Name;
+    const char* From;  // a column of the old tables, renamed so that the mapping misses it
+    const char* To;
+    const char* Message;
+  } cases[] = {
+      {"readings without their date", "[date] TEXT)", "[when] TEXT)",
+       "table \"glucoses\" has no column \"date\""},
+      {"devices without their identifier, columns still to be added", "[deviceIdCode] TEXT",
+       "[code] TEXT", "table \"devices\" has no column \"deviceIdCode\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QFile::remove(File("db.s3db"));
+    {
+      TSqliteDatabase db(File("db.s3db"), 1000, TSqliteDatabase::TOpenMode::omCreate);
+      for (const char* sql : OldSchema) {
+        db.Exec(QString::fromUtf8(sql).replace(QLatin1String(c.From), QLatin1String(c.To)));
+      }
+    }
+    const QByteArray before = ReadFile("db.s3db");
+    try {
+      TDB db(Folder());
+      ADD_FAILURE();
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.Message().contains(c.Message)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(ReadFile("db.s3db"), before);
+  }
+}
+
 TEST_F(DBTest, ALockedDatabaseIsNamedAndNothingChanges) {
   TDB db(Folder());
   auto device = AddUserWithDevice(db);
@@ -844,6 +886,134 @@ TEST_F(DBTest, DataFolderIsLaidOnceAndNeverOverwritten) {
   EXPECT_TRUE(QFile(QDir(data).filePath("db.conf")).size() > 0);
   for (const QString& sql : SchemaStatements())
     EXPECT_FALSE(sql.contains("\"")) << sql.toStdString();
+}
+
+mode_t ModeOf(const QString& APath) {
+  struct stat entry {};
+  EXPECT_EQ(::lstat(QFile::encodeName(APath).constData(), &entry), 0) << APath.toStdString();
+  return entry.st_mode & 07777;
+}
+
+// Readings are health data: a new data folder and every file laid into it belong to the user
+// alone, and an older folder that others could read is closed at the next start.
+TEST_F(DBTest, TheDataFolderIsTheUsersAloneAndAnOpenOneIsClosed) {
+  QTemporaryDir home;
+  const QString data = QDir(home.path()).filePath("share/TarvelKivra");
+  LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), data);
+  EXPECT_EQ(ModeOf(data), 0700u);
+  const QStringList laid = QDir(data).entryList(QDir::Files);
+  EXPECT_TRUE(laid.contains("db.s3db"));
+  for (const QString& name : laid) EXPECT_EQ(ModeOf(QDir(data).filePath(name)), 0600u) << name.toStdString();
+
+  // As an older version left it.
+  ::chmod(QFile::encodeName(data).constData(), 0755);
+  ::chmod(QFile::encodeName(QDir(data).filePath("db.s3db")).constData(), 0644);
+  ::chmod(QFile::encodeName(QDir(data).filePath("i18n.dat")).constData(), 0660);
+  ASSERT_TRUE(QDir(data).mkdir("Mail"));
+  ::chmod(QFile::encodeName(QDir(data).filePath("Mail")).constData(), 0750);
+  // A link is followed by nobody here; what it points to is not the folder's to change.
+  const QString outside = QDir(home.path()).filePath("outside.txt");
+  QFile(outside).open(QIODevice::WriteOnly);
+  ::chmod(QFile::encodeName(outside).constData(), 0644);
+  ASSERT_TRUE(QFile::link(outside, QDir(data).filePath("link.txt")));
+
+  QStringList tightened = KeepDataFolderPrivate(data);
+  tightened.sort();
+  EXPECT_EQ(tightened, (QStringList{".", "Mail", "db.s3db", "i18n.dat"}));
+  EXPECT_EQ(ModeOf(data), 0700u);
+  EXPECT_EQ(ModeOf(QDir(data).filePath("db.s3db")), 0600u);
+  EXPECT_EQ(ModeOf(QDir(data).filePath("i18n.dat")), 0600u);
+  EXPECT_EQ(ModeOf(QDir(data).filePath("Mail")), 0700u);
+  EXPECT_EQ(ModeOf(outside), 0644u);
+  EXPECT_TRUE(KeepDataFolderPrivate(data).isEmpty());
+}
+
+// Copies of the program started together lay the same folder at the same moment: each takes what
+// the other laid, none fails, and the folder ends whole.
+TEST_F(DBTest, CopiesLayingOneFolderAtOnceAllSucceedAndLeaveItWhole) {
+  QTemporaryDir home;
+  const QString data = QDir(home.path()).filePath("TarvelKivra");
+  constexpr int Copies = 8;
+  std::atomic<int> waiting{Copies};
+  std::vector<QString> errors(Copies);
+  std::vector<std::thread> copies;
+  for (int i = 0; i < Copies; ++i)
+    copies.emplace_back([&, i] {
+      --waiting;
+      while (waiting > 0) std::this_thread::yield();
+      try {
+        LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), data);
+      } catch (const Exception& e) {
+        errors[i] = e.Message();
+      }
+    });
+  for (std::thread& copy : copies) copy.join();
+  for (const QString& error : errors) EXPECT_EQ(error, QString());
+  for (const QString& name : ShippedFileNames()) {
+    QFile shipped(QStringLiteral(TK_SOURCE_SHARE_DIR "/") + name);
+    if (!shipped.open(QIODevice::ReadOnly)) continue;
+    QFile laid(QDir(data).filePath(name));
+    ASSERT_TRUE(laid.open(QIODevice::ReadOnly)) << name.toStdString();
+    EXPECT_EQ(laid.readAll(), shipped.readAll()) << name.toStdString();
+  }
+  EXPECT_EQ(QDir(data).entryList({"*.new"}, QDir::Files | QDir::Hidden), QStringList());
+  TSqliteDatabase db(QDir(data).filePath("db.s3db"), 1000);
+  TSqliteStatement check(db, "PRAGMA integrity_check");
+  ASSERT_TRUE(check.Step());
+  EXPECT_EQ(check.ColumnText(0), "ok");
+}
+
+// A start that cannot lay its folder says which file or folder, and the system's reason: never
+// "Unknown error", never a message without a reason.
+TEST_F(DBTest, AFolderThatCannotBeLaidIsNamedWithTheSystemsReason) {
+  QTemporaryDir home;
+  const QString readOnlyHome = QDir(home.path()).filePath("read-only");
+  ASSERT_TRUE(QDir().mkpath(readOnlyHome));
+  const QString fileHome = QDir(home.path()).filePath("a-file");
+  QFile(fileHome).open(QIODevice::WriteOnly);
+  {
+    const QString data = QDir(readOnlyHome).filePath("TarvelKivra");
+    const tk_test::TReadOnlyScope readOnly(readOnlyHome, true, {});
+    if (!readOnly.Held()) GTEST_SKIP() << "the folder cannot be made read-only for this account";
+    EXPECT_THROW(
+        try { MakeDataFolder(data); } catch (const Exception& e) {
+          EXPECT_EQ(e.Message(), "Cannot use the data folder " + QDir::toNativeSeparators(data) +
+                                     ": " + SystemReason(EACCES));
+          throw;
+        },
+        Exception);
+  }
+  const QString underFile = QDir(fileHome).filePath("TarvelKivra");
+  EXPECT_THROW(
+      try { MakeDataFolder(underFile); } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Cannot use the data folder " + QDir::toNativeSeparators(underFile) +
+                                   ": " + SystemReason(ENOTDIR));
+        throw;
+      },
+      Exception);
+
+  // A disk that fills while a file is laid: the write is cut short, the next one says why.
+  const QString data = QDir(home.path()).filePath("full");
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  ::sigaction(SIGXFSZ, &ignore, &before);
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit full{1000, limit.rlim_max};
+  ::setrlimit(RLIMIT_FSIZE, &full);
+  QString message;
+  try {
+    LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), data);
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::sigaction(SIGXFSZ, &before, nullptr);
+  EXPECT_TRUE(message.startsWith("The file \"" + QDir::toNativeSeparators(data) + "/"));
+  EXPECT_TRUE(message.endsWith("\" cannot be laid into the data folder: " + SystemReason(EFBIG)))
+      << message.toStdString();
+  EXPECT_EQ(QDir(data).entryList({"*.new"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 }  // namespace

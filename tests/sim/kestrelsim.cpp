@@ -189,6 +189,9 @@ bool SIC4310Selected(const TSim& ASim) {
 // reader status byte more.
 TBytes AnswerHeader(const TSim& ASim, bool ASIC4310, std::uint8_t ACommand, std::size_t ABlocks) {
   TBytes header;
+  // Sized once: growing a small vector by a range made g++ 12 warn of a write out of bounds
+  // (-Wstringop-overflow) in its own reallocation code.
+  header.reserve(15);
   if (ASIC4310) header.push_back(0x00);
   header.push_back(static_cast<std::uint8_t>(14 + ABlocks * BlockSize));
   header.push_back(static_cast<std::uint8_t>(ACommand + 1));

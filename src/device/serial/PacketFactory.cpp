@@ -22,7 +22,14 @@ constexpr std::array<const char*, 8> KindNames{"cpNone",      "cpSearched", "cpT
                                                "cpReceived",  "cpEndComm"};
 
 TBytes Frame(std::uint8_t AHeader, std::uint8_t ALen, std::uint8_t AMsg, const TBytes& AData) {
-  TBytes frame{AHeader, HostMark, ALen, AMsg};
+  // Sized once: growing a four-byte vector by a range made g++ 12 warn of a copy out of bounds
+  // (-Warray-bounds) in its own reallocation code.
+  TBytes frame;
+  frame.reserve(AData.size() + 6);
+  frame.push_back(AHeader);
+  frame.push_back(HostMark);
+  frame.push_back(ALen);
+  frame.push_back(AMsg);
   frame.insert(frame.end(), AData.begin(), AData.end());
   std::uint8_t check = AMsg;
   for (const std::uint8_t b : AData) check ^= b;
