@@ -3,14 +3,16 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryFile>
 #include <cerrno>
-#include <functional>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "foundation/Exceptions.h"
 #include "model/Hash.h"
@@ -54,27 +56,35 @@ int MakeFolder(const QByteArray& AFolder) {
     error = errno;
   }
   struct stat existing {};
-  if (error == EEXIST) return ::stat(AFolder.constData(), &existing) == 0 && S_ISDIR(existing.st_mode) ? 0 : ENOTDIR;
+  if (error == EEXIST)
+    return ::stat(AFolder.constData(), &existing) == 0 && S_ISDIR(existing.st_mode) ? 0 : ENOTDIR;
   return error;
 }
 
 // Writes ATarget whole through a temporary file of its own name, readable by the user alone: a
 // copy of the program laying the same file at the same moment never writes into it or removes
 // it. AWrite fills the file of the name it is given and answers why it failed, empty on success.
-// A target that another copy laid meanwhile is kept as it is.
-void LayWhole(const QString& ATarget, const std::function<QString(QFile&)>& AWrite) {
+// A target that another copy laid meanwhile is kept as it is, unless AReplace asks to replace it.
+void LayWhole(const QString& ATarget, const std::function<QString(QFile&)>& AWrite,
+              bool AReplace = false) {
   QTemporaryFile temp(ATarget + QStringLiteral(".XXXXXX.new"));
   temp.setAutoRemove(false);
   // Unbuffered, so that a write cut short reports its true length; QTemporaryFile takes open
   // modes only through QFile.
   QFile& file = temp;
-  QString reason = file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) ? AWrite(temp)
-                                                                          : temp.errorString();
+  QString reason =
+      file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) ? AWrite(temp) : temp.errorString();
   temp.close();
-  // rename does not replace: a file that appeared meanwhile is never overwritten.
-  if (reason.isEmpty() && !QFile::rename(temp.fileName(), ATarget) &&
-      !QFileInfo::exists(ATarget))
+  if (AReplace) {
+    // The system's rename puts the whole new file in the old one's place in one step.
+    if (reason.isEmpty() && std::rename(QFile::encodeName(temp.fileName()).constData(),
+                                        QFile::encodeName(ATarget).constData()) != 0)
+      reason = SystemReason(errno);
+  } else if (reason.isEmpty() && !QFile::rename(temp.fileName(), ATarget) &&
+             !QFileInfo::exists(ATarget)) {
+    // QFile::rename does not replace: a file that appeared meanwhile is never overwritten.
     reason = temp.errorString();
+  }
   if (!temp.fileName().isEmpty()) QFile::remove(temp.fileName());
   if (!reason.isEmpty())
     throw Exception(QStringLiteral("The file \"%1\" cannot be laid into the data folder: %2")
@@ -95,6 +105,43 @@ QString CopyInto(const QString& ASource, QFile& ATarget) {
   return ATarget.flush() ? QString() : ATarget.errorString();
 }
 
+QByteArray DigestOf(const QString& APath) {
+  QFile file(APath);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  hash.addData(&file);
+  return hash.result().toHex();
+}
+
+void LayCatalogue(const QDir& AShare, const QDir& AData, bool AReplace) {
+  const QString name = QStringLiteral("i18n.dat");
+  LayWhole(
+      AData.filePath(name),
+      [&](QFile& ATarget) { return CopyInto(AShare.filePath(name), ATarget); }, AReplace);
+  const QByteArray digest = DigestOf(AData.filePath(name));
+  LayWhole(
+      AData.filePath(QLatin1String(CatalogueDigestName)),
+      [&](QFile& ATarget) {
+        return ATarget.write(digest) == digest.size() ? QString() : ATarget.errorString();
+      },
+      true);
+}
+
+// The catalogue is the program's own, as it was in the program folder, where a newer program
+// replaced it: an older one lacks the newer program's texts, and a catalogue that lacks any is
+// refused when it is read. So it is replaced while it is still as a program laid it (the digest
+// kept beside it says so), or when no digest was kept (laid by a program that kept none). One
+// changed since it was laid is left as it is, for that check.
+bool RefreshCatalogue(const QDir& AShare, const QDir& AData) {
+  const QByteArray shipped = DigestOf(AShare.filePath(QStringLiteral("i18n.dat")));
+  const QByteArray present = DigestOf(AData.filePath(QStringLiteral("i18n.dat")));
+  if (shipped.isEmpty() || present.isEmpty() || present == shipped) return false;
+  QFile stamp(AData.filePath(QLatin1String(CatalogueDigestName)));
+  if (stamp.open(QIODevice::ReadOnly) && stamp.readAll().trimmed() != present) return false;
+  LayCatalogue(AShare, AData, true);
+  return true;
+}
+
 }  // namespace
 
 void MakeDataFolder(const QString& AFolder) {
@@ -109,9 +156,16 @@ QStringList LayDataFolder(const QString& AShareFolder, const QString& ADataFolde
   const QDir data(ADataFolder);
   QStringList laid;
   for (const QString& name : ShippedFileNames()) {
-    if (QFileInfo::exists(data.filePath(name)) || !QFileInfo::exists(share.filePath(name)))
+    if (!QFileInfo::exists(share.filePath(name))) continue;
+    if (QFileInfo::exists(data.filePath(name))) {
+      if (name == QLatin1String("i18n.dat") && RefreshCatalogue(share, data)) laid << name;
       continue;
-    LayWhole(data.filePath(name), [&](QFile& ATarget) { return CopyInto(share.filePath(name), ATarget); });
+    }
+    if (name == QLatin1String("i18n.dat"))
+      LayCatalogue(share, data, false);
+    else
+      LayWhole(data.filePath(name),
+               [&](QFile& ATarget) { return CopyInto(share.filePath(name), ATarget); });
     laid << name;
   }
   const QString database = data.filePath(QStringLiteral("db.s3db"));
@@ -127,13 +181,15 @@ QStringList KeepDataFolderPrivate(const QString& ADataFolder) {
   const auto tighten = [&](const QString& APath, const QString& AName) {
     struct stat entry {};
     const QByteArray path = QFile::encodeName(APath);
-    if (::lstat(path.constData(), &entry) != 0 || S_ISLNK(entry.st_mode) || (entry.st_mode & 077) == 0)
+    if (::lstat(path.constData(), &entry) != 0 || S_ISLNK(entry.st_mode) ||
+        (entry.st_mode & 077) == 0)
       return;
     if (::chmod(path.constData(), entry.st_mode & 0700) == 0) tightened << AName;
   };
   tighten(ADataFolder, QStringLiteral("."));
   const QDir folder(ADataFolder);
-  for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+  for (const QString& name :
+       folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
     tighten(folder.filePath(name), name);
   return tightened;
 }

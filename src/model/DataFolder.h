@@ -17,13 +17,17 @@ void MakeDataFolder(const QString& AFolder);
 // Copies every shipped file that ADataFolder lacks from AShareFolder (each written whole or not
 // at all, never over an existing file, readable by the user alone) and creates "db.s3db" with the
 // complete schema when it is missing; what another copy of the program lays meanwhile is kept.
-// Returns the names it laid. Raises when the folder or the database cannot be made.
+// The one exception is "i18n.dat": an older catalogue that is still as it was laid is replaced by
+// the shipped one. Returns the names it laid. Raises when the folder or the database cannot be made.
 QStringList LayDataFolder(const QString& AShareFolder, const QString& ADataFolder);
 
 // Takes from the group and from others every access to ADataFolder and to what lies directly in
 // it (a symbolic link is left alone): readings are health data. Returns the names it changed,
 // "." for the folder itself.
 QStringList KeepDataFolderPrivate(const QString& ADataFolder);
+
+// Beside "i18n.dat" in the data folder: the SHA-256 (hex) of the catalogue as it was laid.
+inline constexpr char CatalogueDigestName[] = "i18n.dat.sha256";
 
 // The program's own settings file in the data folder (INI text). It holds the password key text
 // under [Password] KeyText; the value is never logged.

@@ -4,18 +4,21 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <numeric>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "ModelTestSupport.h"
 #include "foundation/TextDate.h"
 #include "model/DBUtils.h"
+#include "model/DataFolder.h"
 #include "model/Mapping.h"
 #include "model/Schema.h"
 
@@ -327,9 +330,8 @@ TEST_F(DBTest, UsersCountedComeWithTheirDevicesAndTheCountOfTheirOwnReadings) {
     int Count;
     QStringList Devices;
   };
-  const TExpected expected[] = {{ada->UserID(), 3, {"ADA1", "ADA2"}},
-                                {bo->UserID(), 1, {"BO1"}},
-                                {cy.ID(), 0, {}}};
+  const TExpected expected[] = {
+      {ada->UserID(), 3, {"ADA1", "ADA2"}}, {bo->UserID(), 1, {"BO1"}}, {cy.ID(), 0, {}}};
   for (std::size_t i = 0; i < users.size(); ++i) {
     SCOPED_TRACE(i);
     const TUser& user = *users[i].User;
@@ -888,6 +890,49 @@ TEST_F(DBTest, DataFolderIsLaidOnceAndNeverOverwritten) {
     EXPECT_FALSE(sql.contains("\"")) << sql.toStdString();
 }
 
+// A newer program brings texts that an older catalogue lacks: the catalogue is replaced while it
+// is as a program laid it, or laid by one that kept no digest; one changed since is kept for the
+// check that reads it.
+TEST_F(DBTest, AnOlderCatalogueIsReplacedUnlessChangedSinceItWasLaid) {
+  QFile shippedFile(QStringLiteral(TK_SOURCE_SHARE_DIR "/i18n.dat"));
+  ASSERT_TRUE(shippedFile.open(QIODevice::ReadOnly));
+  const QByteArray shipped = shippedFile.readAll();
+  const QByteArray older = shipped.left(shipped.lastIndexOf("\n\n"));
+  const QByteArray olderDigest =
+      QCryptographicHash::hash(older, QCryptographicHash::Sha256).toHex();
+  const struct {
+    const char* Name;
+    std::optional<QByteArray> Digest;
+    bool Replaced;
+  } cases[] = {
+      {"as laid", olderDigest, true},
+      {"laid without a digest", std::nullopt, true},
+      {"changed since it was laid", QByteArray(64, 'a'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QString data = QDir(dir.path()).filePath("data");
+    LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), data);
+    const auto write = [&](const QString& AName, const QByteArray& ABytes) {
+      QFile file(QDir(data).filePath(AName));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(ABytes);
+    };
+    write("i18n.dat", older);
+    QFile::remove(QDir(data).filePath(CatalogueDigestName));
+    if (c.Digest) write(CatalogueDigestName, *c.Digest);
+
+    EXPECT_EQ(LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), data).contains("i18n.dat"),
+              c.Replaced);
+    QFile present(QDir(data).filePath("i18n.dat"));
+    ASSERT_TRUE(present.open(QIODevice::ReadOnly));
+    EXPECT_EQ(present.readAll(), c.Replaced ? shipped : older);
+    // Replaced once, then left alone.
+    EXPECT_FALSE(LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), data).contains("i18n.dat"));
+  }
+}
+
 mode_t ModeOf(const QString& APath) {
   struct stat entry {};
   EXPECT_EQ(::lstat(QFile::encodeName(APath).constData(), &entry), 0) << APath.toStdString();
@@ -903,7 +948,8 @@ TEST_F(DBTest, TheDataFolderIsTheUsersAloneAndAnOpenOneIsClosed) {
   EXPECT_EQ(ModeOf(data), 0700u);
   const QStringList laid = QDir(data).entryList(QDir::Files);
   EXPECT_TRUE(laid.contains("db.s3db"));
-  for (const QString& name : laid) EXPECT_EQ(ModeOf(QDir(data).filePath(name)), 0600u) << name.toStdString();
+  for (const QString& name : laid)
+    EXPECT_EQ(ModeOf(QDir(data).filePath(name)), 0600u) << name.toStdString();
 
   // As an older version left it.
   ::chmod(QFile::encodeName(data).constData(), 0755);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -730,8 +731,13 @@ TEST_F(GlucoseViewTest, TheReportPictureDrawsHiDotsWholeAtThePagesEnds) {
   ShowMeter({{"2020-06-01 08:00:00.000", 650, 0}, {"2020-06-03 20:00:00.000", 700, 0}});
   TvmGlucoseChart& vm = GenericClassList().Get<TvmGlucoseChart>();
   vm.ExportRect = QRect(0, 0, 640, 320);
-  const std::unique_ptr<QImage> picture = vm.OnChartBmp();
-  ASSERT_TRUE(picture);
+  const std::unique_ptr<QPicture> drawing = vm.OnChartBmp();
+  ASSERT_TRUE(drawing);
+  auto picture = std::make_unique<QImage>(vm.ExportRect.size(), QImage::Format_RGB32);
+  picture->fill(Qt::white);
+  QPainter painter(picture.get());
+  drawing->play(&painter);
+  painter.end();
   // The red of each dot, left and right half of the picture apart.
   const QColor red(0xFA, 0x55, 0x35);
   for (const bool right : {false, true}) {
