@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, OnlyAPassingLoginConnectsTheMeterAndDocksTheUserList) {
       {"wrong letter case", true, "Kivra-pa55", QStringLiteral("kivra-pa55"), false},
       {"empty entry", true, "Kivra-pa55", QString(), false},
       {"empty entry, empty password", true, "", QString(), true},
-      {"entry, empty password", true, "", QStringLiteral("x"), false},
+      {"entry, empty password", true, "", QStringLiteral("Zq7-entry"), false},
       {"cancelled", true, "Kivra-pa55", std::nullopt, false},
   };
   TUser ann;
