@@ -105,6 +105,8 @@ QString CopyInto(const QString& ASource, QFile& ATarget) {
   return ATarget.flush() ? QString() : ATarget.errorString();
 }
 
+constexpr char CatalogueName[] = "i18n.dat";
+
 QByteArray DigestOf(const QString& APath) {
   QFile file(APath);
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -114,7 +116,7 @@ QByteArray DigestOf(const QString& APath) {
 }
 
 void LayCatalogue(const QDir& AShare, const QDir& AData, bool AReplace) {
-  const QString name = QStringLiteral("i18n.dat");
+  const QString name = QLatin1String(CatalogueName);
   LayWhole(
       AData.filePath(name),
       [&](QFile& ATarget) { return CopyInto(AShare.filePath(name), ATarget); }, AReplace);
@@ -133,8 +135,8 @@ void LayCatalogue(const QDir& AShare, const QDir& AData, bool AReplace) {
 // kept beside it says so), or when no digest was kept (laid by a program that kept none). One
 // changed since it was laid is left as it is, for that check.
 bool RefreshCatalogue(const QDir& AShare, const QDir& AData) {
-  const QByteArray shipped = DigestOf(AShare.filePath(QStringLiteral("i18n.dat")));
-  const QByteArray present = DigestOf(AData.filePath(QStringLiteral("i18n.dat")));
+  const QByteArray shipped = DigestOf(AShare.filePath(QLatin1String(CatalogueName)));
+  const QByteArray present = DigestOf(AData.filePath(QLatin1String(CatalogueName)));
   if (shipped.isEmpty() || present.isEmpty() || present == shipped) return false;
   QFile stamp(AData.filePath(QLatin1String(CatalogueDigestName)));
   if (stamp.open(QIODevice::ReadOnly) && stamp.readAll().trimmed() != present) return false;
@@ -158,10 +160,10 @@ QStringList LayDataFolder(const QString& AShareFolder, const QString& ADataFolde
   for (const QString& name : ShippedFileNames()) {
     if (!QFileInfo::exists(share.filePath(name))) continue;
     if (QFileInfo::exists(data.filePath(name))) {
-      if (name == QLatin1String("i18n.dat") && RefreshCatalogue(share, data)) laid << name;
+      if (name == QLatin1String(CatalogueName) && RefreshCatalogue(share, data)) laid << name;
       continue;
     }
-    if (name == QLatin1String("i18n.dat"))
+    if (name == QLatin1String(CatalogueName))
       LayCatalogue(share, data, false);
     else
       LayWhole(data.filePath(name),

@@ -1,6 +1,7 @@
 #include "model/LocaleFormat.h"
 
 #include <QLocale>
+#include <algorithm>
 
 #include "foundation/Exceptions.h"
 
@@ -209,4 +210,13 @@ double StrToFloat(const QString& AText, const TLocaleFormat& ASettings) {
     if (ok) return value;
   }
   throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(AText));
+}
+
+bool IsDecimalSeparator(QChar AChar) {
+  return AChar == QLatin1Char('.') || AChar == QLatin1Char(',');
+}
+
+QString WithDecimalSeparator(QString AText, QChar ASeparator) {
+  std::replace_if(AText.begin(), AText.end(), IsDecimalSeparator, ASeparator);
+  return AText;
 }

@@ -37,6 +37,12 @@ const TLocaleFormat& LocaleFormatOf(int AI18nCode);
 // the separators, text in quotes as it stands. Letters are read without regard to case.
 QString FormatDateTime(const QString& AFormat, TDateTime AValue, const TLocaleFormat& ASettings);
 
+// "." and ",": a user may type either as the decimal separator, whatever the language.
+bool IsDecimalSeparator(QChar AChar);
+
+// AText with each of those separators shown as ASeparator.
+QString WithDecimalSeparator(QString AText, QChar ASeparator);
+
 // Reads a decimal number with the language's decimal separator only; raises EConvertError for
 // anything else.
 double StrToFloat(const QString& AText, const TLocaleFormat& ASettings);

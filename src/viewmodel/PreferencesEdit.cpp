@@ -73,19 +73,12 @@ void TPreferencesEdit::ConvertLimit(QString& ALimit, int AUnit) const {
   }
 }
 
-QString TPreferencesEdit::Shown(const QString& ALimit) const {
-  QString shown = ALimit;
-  for (QChar& c : shown)
-    if (c == QLatin1Char('.') || c == QLatin1Char(',')) c = DecimalSeparator();
-  return shown;
-}
-
 void TPreferencesEdit::SetHypo(const QString& AValue) {
-  FHypo = Shown(AValue);
+  FHypo = WithDecimalSeparator(AValue, DecimalSeparator());
 }
 
 void TPreferencesEdit::SetHyper(const QString& AValue) {
-  FHyper = Shown(AValue);
+  FHyper = WithDecimalSeparator(AValue, DecimalSeparator());
 }
 
 QString TPreferencesEdit::ForService(const QString& ALimit) const {

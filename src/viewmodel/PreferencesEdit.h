@@ -76,8 +76,6 @@ class TPreferencesEdit {
 
  private:
   void ConvertLimit(QString& ALimit, int AUnit) const;
-  // ALimit with either separator shown as the culture's.
-  QString Shown(const QString& ALimit) const;
   bool LimitChanged(const QString& ALimit, const QString& ALoaded) const;
   // The text with the culture's separator read by the localisation service.
   QString ForService(const QString& ALimit) const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "model/I18n.h"
+#include "model/LocaleFormat.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ class TKeyFilter : public QObject {
     if (!FSeparator) FSeparator = [] { return CurrentLocaleFormat().DecimalSeparator; };
     // Typed and pasted text alike: a paste or an input method passes no key filter.
     connect(&AEdit, &QLineEdit::textEdited, this, [this, &AEdit](const QString& AText) {
-      QString shown = AText;
-      const QChar own = FSeparator();
-      std::replace_if(shown.begin(), shown.end(), IsDecimalSeparator, own);
+      const QString shown = WithDecimalSeparator(AText, FSeparator());
       if (shown == AText) return;
       const int cursor = AEdit.cursorPosition();
       AEdit.setText(shown);
@@ -60,10 +59,6 @@ void FilterInstall(QLineEdit& AEdit, TKeyFilter::TRule ARule, TSeparatorSource A
 }
 
 }  // namespace
-
-bool IsDecimalSeparator(QChar AChar) {
-  return AChar == QLatin1Char('.') || AChar == QLatin1Char(',');
-}
 
 QChar DecimalKeyPress(const QString& AText, QChar AKey) {
   if (AKey.unicode() > 255) return QChar();

@@ -24,6 +24,3 @@ QChar IntegerKeyPress(QChar AKey);
 using TSeparatorSource = std::function<QChar()>;
 void DecimalKeyPress(QLineEdit& AEdit, TSeparatorSource ASeparator = {});
 void IntegerKeyPress(QLineEdit& AEdit, TSeparatorSource ASeparator = {});
-
-// "." and ",", the separators a user may type.
-bool IsDecimalSeparator(QChar AChar);
