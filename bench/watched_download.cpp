@@ -63,7 +63,9 @@
 // the last week and a weekday summary drawn in one window.
 //
 // "cpu_ms" and "plain_cpu_ms" are the processor time of every thread of the child from the start
-// of the end's handling (the conversion, the plain road's end frame) to the idle loop. For
+// of the end's handling (the conversion, the plain road's end frame) to the idle loop. The
+// program reads the user's stored readings while the meter still sends: that read lies before
+// the end and is in "from_first_ms" only, as the plain road's port reads are. For
 // instruction counts, lay a data folder with "--prepare DIR" and run one child by hand under
 //   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --separate-threads=yes
 // with "--program DIR USER DEVICE 40000 1000": collection runs over the same stretch.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "foundation/Format.h"
 #include "foundation/Log.h"
@@ -440,26 +441,69 @@ std::vector<int> NewReadings(TSession& ASession, const TDevice& ADevice,
 }  // namespace
 
 bool TDB::DevicePacketSync(TDevice& ADevice, const IMeasurementList& APackets) {
-  return PacketSync(ADevice, APackets, {});
+  return PacketSync(ADevice, APackets, {}, {});
+}
+
+TDB::TReadingsAhead::TReadingsAhead(const QString& AFolder, int AUserID)
+    : FUserID(AUserID), FRead(std::async(std::launch::async, [AFolder, AUserID] {
+        TSession session(AFolder, TSessionKind::skRead);
+        TRead read{ReadReadings(session, AUserID), session.Database().ChangeCounter()};
+        session.Commit();
+        return read;
+      })) {}
+
+std::optional<TDB::TReadingsAhead::TRead> TDB::TReadingsAhead::Take() {
+  if (!FRead.valid()) return std::nullopt;
+  try {
+    return FRead.get();
+  } catch (const std::exception&) {
+    // The store reads the readings itself, and meets the same fault there if it lasts.
+    return std::nullopt;
+  }
+}
+
+std::unique_ptr<TDB::TReadingsAhead> TDB::ReadAhead(int AUserID) {
+  return std::make_unique<TReadingsAhead>(FFolder, AUserID);
 }
 
 std::optional<TDB::TUserReadings> TDB::DevicePacketSyncAndRead(TDevice& ADevice,
-                                                               const IMeasurementList& APackets) {
+                                                               const IMeasurementList& APackets,
+                                                               TReadingsAhead* AAhead) {
+  // Readings read ahead are still the user's when nothing was committed since they were read.
+  std::optional<TUserReadings> result;
+  const auto atStart = [&](TSession& ASession) {
+    if (!AAhead || AAhead->UserID() != ADevice.UserID()) return;
+    std::optional<TReadingsAhead::TRead> ahead = AAhead->Take();
+    if (ahead && ahead->ChangeCounter &&
+        ahead->ChangeCounter == ASession.Database().ChangeCounter())
+      result = std::move(ahead->Readings);
+  };
   // The writing session sees the readings it has just written beside those it found: one read
   // gives them all, before the commit.
-  std::optional<TUserReadings> result;
-  if (!PacketSync(ADevice, APackets, [&](TSession& ASession) {
-        result = ReadReadings(ASession, ADevice.UserID());
-      }))
-    return std::nullopt;
+  const auto beforeCommit = [&](TSession& ASession, const TObjectList<TGlucose>& AAdded) {
+    if (!result) {
+      result = ReadReadings(ASession, ADevice.UserID());
+      return;
+    }
+    result->Rows.reserve(result->Rows.size() + AAdded.size());
+    for (const auto& added : AAdded) {
+      const qsizetype at = result->Dates.size();
+      result->Dates += added->Date();
+      result->Add(added->ID(), added->Value(), added->Event(), at);
+    }
+  };
+  if (!PacketSync(ADevice, APackets, atStart, beforeCommit)) return std::nullopt;
   return result;
 }
 
-bool TDB::PacketSync(TDevice& ADevice, const IMeasurementList& APackets,
-                     const std::function<void(TSession&)>& ABeforeCommit) {
+bool TDB::PacketSync(
+    TDevice& ADevice, const IMeasurementList& APackets,
+    const std::function<void(TSession&)>& AAtStart,
+    const std::function<void(TSession&, const TObjectList<TGlucose>&)>& ABeforeCommit) {
   if (ADevice.UserID() <= 0) return false;
   TObjectList<TGlucose> rows;  // outlives the session, which may restore their marks
   TSession session(FFolder);
+  if (AAtStart) AAtStart(session);
   session.OnRollback([&ADevice, lastValues = ADevice.LastValues(), syncDate = ADevice.SyncDate(),
                       status = ADevice.ObjStatus()] {
     ADevice.SetLastValues(lastValues);
@@ -492,7 +536,7 @@ bool TDB::PacketSync(TDevice& ADevice, const IMeasurementList& APackets,
   ADevice.SetSyncDate(DateTimeToIsoStr(TDateTime::Now()));
   ADevice.SetObjStatus(TdormObjectStatus::osDirty);
   session.Persist(ADevice);
-  if (ABeforeCommit) ABeforeCommit(session);
+  if (ABeforeCommit) ABeforeCommit(session, rows);
   session.Commit();
   return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -94,10 +96,31 @@ class TDB : public TObject {
   // (date, value, event), then its last values and sync date. False (nothing written) for a
   // device without a user.
   bool DevicePacketSync(TDevice& ADevice, const IMeasurementList& APackets);
+  // A user's readings read on a thread of their own while a meter is still sending, so that the
+  // end of its download has only its new readings left to add. Dropping it waits for the read.
+  class TReadingsAhead {
+   public:
+    TReadingsAhead(const QString& AFolder, int AUserID);
+    int UserID() const { return FUserID; }
+    // The readings as they were read, with the file's change counter of that moment; none when
+    // the read failed or was taken already.
+    struct TRead {
+      TUserReadings Readings;
+      std::optional<std::uint32_t> ChangeCounter;
+    };
+    std::optional<TRead> Take();
+
+   private:
+    int FUserID;
+    std::future<TRead> FRead;
+  };
+  std::unique_ptr<TReadingsAhead> ReadAhead(int AUserID);
   // Stores the download as DevicePacketSync does and gives the device user's readings with it,
-  // read before the commit; none when nothing was stored.
+  // as the store's session sees them before its commit; none when nothing was stored. The
+  // readings of AAhead are used when they are still exactly the user's stored ones.
   std::optional<TUserReadings> DevicePacketSyncAndRead(TDevice& ADevice,
-                                                       const IMeasurementList& APackets);
+                                                       const IMeasurementList& APackets,
+                                                       TReadingsAhead* AAhead = nullptr);
   // Where the download continues after the device's remembered last values; 0 when it does not.
   int LastestIdxFromGlucosePacket(const TDevice* ADevice, const IMeasurementList& APackets) const;
 
@@ -119,9 +142,12 @@ class TDB : public TObject {
   void LogFileDelete();
 
  private:
-  // ABeforeCommit runs in the store's session once everything is written.
-  bool PacketSync(TDevice& ADevice, const IMeasurementList& APackets,
-                  const std::function<void(TSession&)>& ABeforeCommit);
+  // AAtStart runs in the store's session before anything is written, ABeforeCommit once
+  // everything is, with the readings the download added.
+  bool PacketSync(
+      TDevice& ADevice, const IMeasurementList& APackets,
+      const std::function<void(TSession&)>& AAtStart,
+      const std::function<void(TSession&, const TObjectList<TGlucose>&)>& ABeforeCommit);
   template <typename F>
   auto Read(F&& AWork) {
     TSession session(FFolder);

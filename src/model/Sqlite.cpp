@@ -89,6 +89,21 @@ bool TSqliteDatabase::Idle() const {
   return sqlite3_get_autocommit(FDb) != 0;
 }
 
+std::optional<std::uint32_t> TSqliteDatabase::ChangeCounter() const {
+  // Read through SQLite's own handle of the file: closing a descriptor of our own would drop
+  // every lock the process holds on it.
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(FDb, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+      !file || !file->pMethods)
+    return std::nullopt;
+  unsigned char header[28];
+  if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK) return std::nullopt;
+  // The file format versions at 18 and 19 are 2 in write-ahead-log mode.
+  if (header[18] == 2 || header[19] == 2) return std::nullopt;
+  return static_cast<std::uint32_t>(header[24]) << 24 | static_cast<std::uint32_t>(header[25]) << 16 |
+         static_cast<std::uint32_t>(header[26]) << 8 | static_cast<std::uint32_t>(header[27]);
+}
+
 std::int64_t TSqliteDatabase::LastInsertRowId() const {
   return sqlite3_last_insert_rowid(FDb);
 }

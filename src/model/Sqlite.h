@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "foundation/Exceptions.h"
 
@@ -70,6 +71,10 @@ class TSqliteDatabase {
   bool FileMoved() const;
   // No transaction is open.
   bool Idle() const;
+  // The file's change counter, which every commit of any connection moves on; read while a
+  // transaction holds the file, two equal counters mean nothing was committed in between. None
+  // in write-ahead-log mode, where commits leave it, or when the header cannot be read.
+  std::optional<std::uint32_t> ChangeCounter() const;
   sqlite3* Handle() const { return FDb; }
 
   // Raises the error of a result code for this file; AWhat says what was being done.

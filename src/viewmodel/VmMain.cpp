@@ -223,6 +223,7 @@ void TvmMain::OnEndTrans(TPacketScenario AScenario, bool ASuccess) {
 
 void TvmMain::EndTransProcess(TPacketScenario AScenario, bool ASuccess) {
   if (!ASuccess) {
+    FReadingsAhead.reset();
     FSequence.SetPosByIdx(0);
     // The link went (a pulled cable, a tag taken away) or the meter gave up: the download
     // dialog must not go on waiting for readings.
@@ -270,6 +271,7 @@ void TvmMain::ReadDvcInfoEnded() {
 }
 
 void TvmMain::ReadMeasurementsEnded() {
+  const std::unique_ptr<TDB::TReadingsAhead> ahead = std::move(FReadingsAhead);
   const bool assigned = FSocket.IDAssigned();
   std::unique_ptr<TDevice> device;
   if (assigned && DB().DeviceExists(FSocket.DeviceIDCode(), device)) {
@@ -278,7 +280,7 @@ void TvmMain::ReadMeasurementsEnded() {
       const IMeasurementListPtr packets = FSocket.Packets();
       // The readings to show are read while the download is stored.
       std::optional<TDB::TUserReadings> read;
-      if (packets) read = DB().DevicePacketSyncAndRead(*device, *packets);
+      if (packets) read = DB().DevicePacketSyncAndRead(*device, *packets, ahead.get());
       if (read) GlucoseFromUser(userID, std::move(read));
     } else {
       LoadGlucosesAndNotify();
@@ -304,7 +306,25 @@ void TvmMain::WriteIDEnded() {
 }
 
 void TvmMain::OnSocketMeasureProgress(bool ATotal, std::int64_t AValue) {
+  if (ATotal) ReadAheadStart();
   NotifyProgress(Key(RouterKey::enDeviceDownloadMeasure), ATotal, AValue);
+}
+
+// The meter has told how many readings it sends: while they arrive, the readings its user holds
+// already are read, and the end of the download has only the new ones left to add.
+void TvmMain::ReadAheadStart() {
+  FReadingsAhead.reset();
+  std::unique_ptr<TDevice> device;
+  try {
+    if (!FSocket.IDAssigned() || !DB().DeviceExists(FSocket.DeviceIDCode(), device) ||
+        device->UserID() <= 0)
+      return;
+  } catch (const std::exception& E) {
+    // The end of the download asks the same again and reports what it meets.
+    Log().Msg(QStringLiteral("ReadAheadStart: %s"), {QString::fromUtf8(E.what())});
+    return;
+  }
+  FReadingsAhead = DB().ReadAhead(device->UserID());
 }
 
 void TvmMain::OnSocketConvertProgress(bool ATotal, std::int64_t AValue) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "device/DeviceSocket.h"
@@ -79,6 +80,7 @@ class TvmMain : public Tvm {
   void ReadDvcInfoEnded();
   void ReadMeasurementsEnded();
   void WriteIDEnded();
+  void ReadAheadStart();
   void OnSocketMeasureProgress(bool ATotal, std::int64_t AValue);
   void OnSocketConvertProgress(bool ATotal, std::int64_t AValue);
   void NotifyProgress(const QString& AKey, bool ATotal, std::int64_t AValue);
@@ -96,6 +98,7 @@ class TvmMain : public Tvm {
   TUrlOpener FOpenUrl;
   TSimpleRepeator<THcpSequence> FSequence;
   IGlucoseAdaterPtr FGlucoses;
+  std::unique_ptr<TDB::TReadingsAhead> FReadingsAhead;
   TProgressInfo FProgress;
   bool FCP210xConnected = false;
   bool FLoginPassed = false;

@@ -446,6 +446,88 @@ TEST_F(DBTest, StoringADownloadGivesTheUsersReadingsWithIt) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM glucoses"), 49);
 }
 
+// Readings read while the meter still sends are given only while they are still what is stored:
+// whatever another connection commits before the store, the readings given are the stored ones.
+TEST_F(DBTest, ReadingsReadAheadGiveWayToWhatWasCommittedSince) {
+  TDB db(Folder());
+  auto other = AddUserWithDevice(db, "OTHER");
+  const auto rows = [](const TDB::TUserReadings& ARead) {
+    QStringList texts;
+    for (const TDB::TUserReadings::TRow& row : ARead.Rows)
+      texts << QStringLiteral("%1 %2 %3 %4")
+                   .arg(row.Key)
+                   .arg(ARead.Dates.mid(row.DateAt, row.DateLength))
+                   .arg(row.Value)
+                   .arg(row.Event);
+    texts.sort();
+    return texts;
+  };
+  const struct {
+    const char* Between;
+    const char* Sql;  // %1 the user's key, %2 the device's, %3 the other user's
+  } cases[] = {
+      {"nothing", nullptr},
+      {"a reading of the user added",
+       "INSERT INTO glucoses (userId, deviceId, value, event, date) VALUES (%1, %2, 55, 0, "
+       "'2020-01-01 06:00:00.000')"},
+      {"a reading of the user deleted",
+       "DELETE FROM glucoses WHERE id = (SELECT min(id) FROM glucoses WHERE userId = %1)"},
+      {"a reading moved to another user",
+       "UPDATE glucoses SET userId = %3 WHERE id = (SELECT max(id) FROM glucoses WHERE userId = "
+       "%1)"},
+      {"a reading of another user added",
+       "INSERT INTO glucoses (userId, deviceId, value, event, date) VALUES (%3, %2, 66, 0, "
+       "'2020-01-01 07:00:00.000')"},
+  };
+  int meter = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Between);
+    auto device = AddUserWithDevice(db, QStringLiteral("METER%1").arg(++meter));
+    tk_test::TReadingList held{{"2020-01-02 08:00:00.000", 100, 16},
+                               {"2020-01-03 08:00:00.000", 110, 0},
+                               {"2020-01-04 08:00:00.000", 120, 32}};
+    ASSERT_TRUE(db.DevicePacketSync(*device, held));
+    const std::unique_ptr<TDB::TReadingsAhead> ahead = db.ReadAhead(device->UserID());
+    if (c.Sql)
+      Sql(QString::fromUtf8(c.Sql).arg(device->UserID()).arg(device->ID()).arg(other->UserID()));
+    tk_test::TReadingList download{{"2020-01-02 08:00:00.000", 100, 16},
+                                   {"2020-01-03 08:00:00.000", 110, 0},
+                                   {"2020-01-04 08:00:00.000", 120, 32},
+                                   {"2020-01-05 08:00:00.000", 130, 0},
+                                   {"2020-01-06 08:00:00.000", 140, 16}};
+    const std::optional<TDB::TUserReadings> read =
+        db.DevicePacketSyncAndRead(*device, download, ahead.get());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(rows(*read), rows(*db.ReadUserReadings(device->UserID())));
+  }
+  // Readings read ahead for another user are not given for this one.
+  auto device = AddUserWithDevice(db, "LAST");
+  const std::unique_ptr<TDB::TReadingsAhead> ahead = db.ReadAhead(other->UserID());
+  tk_test::TReadingList one{{"2020-01-07 08:00:00.000", 150, 0}};
+  const std::optional<TDB::TUserReadings> read =
+      db.DevicePacketSyncAndRead(*device, one, ahead.get());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(rows(*read), rows(*db.ReadUserReadings(device->UserID())));
+}
+
+// What tells a reading done ahead that nothing was committed since: the file's change counter,
+// which any connection's commit moves on and which a write-ahead log leaves alone.
+TEST_F(DBTest, TheChangeCounterMovesWithEveryCommitOfAnyConnection) {
+  { TDB db(Folder()); }
+  TSqliteDatabase mine(File("db.s3db"), 1000);
+  const std::optional<std::uint32_t> first = mine.ChangeCounter();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(mine.ChangeCounter(), first);
+  Sql("INSERT INTO users (firstName) VALUES ('Bo')");
+  const std::optional<std::uint32_t> second = mine.ChangeCounter();
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, first);
+  mine.Exec("INSERT INTO users (firstName) VALUES ('Cy')");
+  EXPECT_NE(mine.ChangeCounter(), second);
+  mine.Exec("PRAGMA journal_mode=WAL");
+  EXPECT_FALSE(mine.ChangeCounter());
+}
+
 TEST_F(DBTest, AFailedUserDeleteLeavesTheWholeUser) {
   TDB db(Folder());
   auto device = AddUserWithDevice(db);

@@ -3,6 +3,8 @@
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsScene>
@@ -25,6 +27,7 @@
 #include <memory>
 
 #include "foundation/RouterKeys.h"
+#include "model/GlucoseAdapter.h"
 #include "model/GlucoseCommon.h"
 #include "model/ModelTestSupport.h"
 #include "ui_DateNavigator.h"
@@ -889,6 +892,48 @@ TEST_F(GlucoseViewTest, AVeryLongNameIsCutOnThePageInsteadOfWideningIt) {
   EXPECT_LE(label.width(), Page->width());
   EXPECT_LT(label.text().size(), 200);
   EXPECT_EQ(label.toolTip(), label.FullText());
+}
+
+// A user's set arriving on a meter's page, as at the end of a download, is laid out with the
+// posted events that follow it, before anything is drawn: the top bar with the user's labels and
+// the analysis period box as wide as its longest item, with no timer left to lay them out again.
+TEST_F(GlucoseViewTest, AUsersSetLaysOutTheTopBarAndThePeriodBoxAtOnce) {
+  TUser user;
+  user.SetFirstName(QStringLiteral("Ada"));
+  user.SetLastName(QStringLiteral("Rossi"));
+  auto meter = std::make_unique<TDevice>();
+  meter->SetDeviceIDCode(QStringLiteral("METER1"));
+  user.Devices().push_back(std::move(meter));
+  FDB->UserUpdate(user);
+  TReadingList stored;
+  stored.Set(Days(20));
+  ASSERT_TRUE(FDB->DevicePacketSync(*user.Devices().front(), stored));
+  Page = new TvUserGlucose();
+  Page->resize(1106, 723);
+  Page->show();
+  ShowMeter(Days(5));
+  QTest::qWait(50);
+
+  Router().Notify(Key(RouterKey::enUserAssigned), user.ID());
+  Router().Notify(Key(RouterKey::enGlucoseFromUser),
+                  IGlucoseAdaterPtr(std::make_shared<TGlucoseDbAdater>(user.ID())));
+  Router().Notify(Key(RouterKey::enGlucoseTimeLineDraw));
+  QCoreApplication::sendPostedEvents();
+  const Ui::TvUserGlucose& form = Page->Form();
+  const QWidget& bar = *form.PanelControl;
+  EXPECT_EQ(form.LabelUserName->FullText(), QStringLiteral("Ada Rossi"));
+  EXPECT_EQ(bar.height(), std::max(bar.minimumHeight(), bar.sizeHint().height()));
+  EXPECT_GE(form.LabelUserInfos->width(), form.LabelUserInfos->sizeHint().width());
+  const QComboBox& period = *Analyser->Form().ComboBoxPeriodType;
+  const QFontMetrics metrics = period.fontMetrics();
+  for (int i = 0; i < period.count(); ++i)
+    EXPECT_GT(period.width(), metrics.horizontalAdvance(period.itemText(i)))
+        << period.itemText(i).toStdString();
+  const QRect laidBar = bar.geometry();
+  const QRect laidPeriod = period.geometry();
+  QTest::qWait(50);
+  EXPECT_EQ(bar.geometry(), laidBar);
+  EXPECT_EQ(period.geometry(), laidPeriod);
 }
 
 TEST_F(GlucoseViewTest, TheLayoutMovesChartAndAnalysisBetweenTheHosts) {

@@ -23,6 +23,18 @@ class TCombobox : public QComboBox {
   QString FTextHint;
 };
 
+// A drop-down list as wide as its longest item as soon as its items change. Qt's own fitting to
+// the contents waits a moment after each change and then lays the window out and draws it again.
+class TFittedComboBox : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit TFittedComboBox(QWidget* AParent = nullptr);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 // Selects the first item whose text equals AText exactly (case-sensitive); none (-1) when no item
 // does.
 void ComboBoxSelectText(QComboBox& ABox, const QString& AText);

@@ -277,8 +277,18 @@ void TvGlucoseChart::AxisRangesAssign() {
   FAxisY->setTickInterval(ValueStep(FValueTop, Getvm().GlucoseUnit()));
   for (int round = 0; round < RangeRounds; ++round) {
     const QRectF plot = FChart->plotArea();
-    const qreal width = std::max<qreal>(1, plot.width() - 2 * TimeOffset);
-    const qreal height = std::max<qreal>(1, plot.height() - ValueOffsetTop - ValueOffsetBottom);
+    const qreal width = plot.width() - 2 * TimeOffset;
+    const qreal height = plot.height() - ValueOffsetTop - ValueOffsetBottom;
+    // A chart not laid out yet, or a stale plot met while its view is being resized, has no room
+    // for offsets: ranges stretched to fit it would hold dozens of value labels, each measured
+    // and cut on every layout. Its real size calls here again.
+    if (width <= 0 || height <= 0) {
+      if (round == 0) {
+        RangeAssign(*FAxisX, FTimeFrom, FTimeTo, 0);
+        RangeAssign(*FAxisY, 0, FValueTop, 0);
+      }
+      break;
+    }
     const qreal msecs = (FTimeTo - FTimeFrom) / width;
     RangeAssign(*FAxisX, FTimeFrom - TimeOffset * msecs, FTimeTo + TimeOffset * msecs,
                 msecs / 2);

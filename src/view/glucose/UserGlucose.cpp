@@ -57,13 +57,19 @@ void TvUserGlucose::GlucoseViewLoad(TChartLayout ALayout) {
 void TvUserGlucose::UserChange() {
   const TvmUserGlucose& vm = Getvm();
   const bool assigned = vm.UserAssgiend();
+  // The texts first: showing the labels lays their panel out at once, and texts set after that
+  // leave them as narrow as empty labels until something else lays the page out again.
+  if (assigned) {
+    FUi->LabelUserName->setText(vm.FullName());
+    FUi->LabelUserInfos->setText(vm.UserInfoStr());
+  }
   FUi->PanelUserLabels->setVisible(assigned);
   FUi->ButtonGroupNewDevice->setVisible(!assigned);
   FUi->ToolBarUserList->setVisible(assigned);
   FUi->ToolBarDeleteData->setVisible(!assigned);
-  if (!assigned) return;
-  FUi->LabelUserName->setText(vm.FullName());
-  FUi->LabelUserInfos->setText(vm.UserInfoStr());
+  // The bar is as high as the buttons it now shows: the page's layout must hear of it too, not
+  // only the bar's own.
+  FUi->PanelControl->updateGeometry();
 }
 
 void TvUserGlucose::ButtonDeleteDataClick() {
