@@ -63,6 +63,18 @@ TDB::TUserReadings Readings(const std::vector<QStringView>& ADates, const std::v
 
 class DBTest : public TDataFolderFixture {
  protected:
+  // Key, date text, value and event of each reading, in text order.
+  static QStringList ReadingRows(const TDB::TUserReadings& ARead) {
+    QStringList texts;
+    for (const TDB::TUserReadings::TRow& row : ARead.Rows)
+      texts << QStringLiteral("%1 %2 %3 %4")
+                   .arg(row.Key)
+                   .arg(ARead.Dates.mid(row.DateAt, row.DateLength))
+                   .arg(row.Value)
+                   .arg(row.Event);
+    texts.sort();
+    return texts;
+  }
   void MakeOldDatabase() {
     QFile::remove(File("db.s3db"));
     TSqliteDatabase db(File("db.s3db"), 1000, TSqliteDatabase::TOpenMode::omCreate);
@@ -402,17 +414,6 @@ TEST_F(DBTest, StoringADownloadGivesTheUsersReadingsWithIt) {
   TDB db(Folder());
   auto device = AddUserWithDevice(db);
   auto other = AddUserWithDevice(db, "OTHER");
-  const auto rows = [](const TDB::TUserReadings& ARead) {
-    QStringList texts;
-    for (const TDB::TUserReadings::TRow& row : ARead.Rows)
-      texts << QStringLiteral("%1 %2 %3 %4")
-                   .arg(row.Key)
-                   .arg(ARead.Dates.mid(row.DateAt, row.DateLength))
-                   .arg(row.Value)
-                   .arg(row.Event);
-    texts.sort();
-    return texts;
-  };
   tk_test::TReadingList held;
   std::vector<tk_test::TReading> readings;
   std::vector<QByteArray> dates;
@@ -435,11 +436,11 @@ TEST_F(DBTest, StoringADownloadGivesTheUsersReadingsWithIt) {
       Scalar(
           QStringLiteral("SELECT count(*) FROM glucoses WHERE userId = %1").arg(device->UserID())),
       29);
-  EXPECT_EQ(rows(*read), rows(*db.ReadUserReadings(device->UserID())));
+  EXPECT_EQ(ReadingRows(*read), ReadingRows(*db.ReadUserReadings(device->UserID())));
   // Again: nothing new is stored, and the same readings come back.
   const std::optional<TDB::TUserReadings> again = db.DevicePacketSyncAndRead(*device, download);
   ASSERT_TRUE(again);
-  EXPECT_EQ(rows(*again), rows(*read));
+  EXPECT_EQ(ReadingRows(*again), ReadingRows(*read));
   // A device without a user stores nothing and reads nothing.
   TDevice orphan;
   EXPECT_FALSE(db.DevicePacketSyncAndRead(orphan, download));
@@ -451,17 +452,6 @@ TEST_F(DBTest, StoringADownloadGivesTheUsersReadingsWithIt) {
 TEST_F(DBTest, ReadingsReadAheadGiveWayToWhatWasCommittedSince) {
   TDB db(Folder());
   auto other = AddUserWithDevice(db, "OTHER");
-  const auto rows = [](const TDB::TUserReadings& ARead) {
-    QStringList texts;
-    for (const TDB::TUserReadings::TRow& row : ARead.Rows)
-      texts << QStringLiteral("%1 %2 %3 %4")
-                   .arg(row.Key)
-                   .arg(ARead.Dates.mid(row.DateAt, row.DateLength))
-                   .arg(row.Value)
-                   .arg(row.Event);
-    texts.sort();
-    return texts;
-  };
   const struct {
     const char* Between;
     const char* Sql;  // %1 the user's key, %2 the device's, %3 the other user's
@@ -498,7 +488,7 @@ TEST_F(DBTest, ReadingsReadAheadGiveWayToWhatWasCommittedSince) {
     const std::optional<TDB::TUserReadings> read =
         db.DevicePacketSyncAndRead(*device, download, ahead.get());
     ASSERT_TRUE(read);
-    EXPECT_EQ(rows(*read), rows(*db.ReadUserReadings(device->UserID())));
+    EXPECT_EQ(ReadingRows(*read), ReadingRows(*db.ReadUserReadings(device->UserID())));
   }
   // Readings read ahead for another user are not given for this one.
   auto device = AddUserWithDevice(db, "LAST");
@@ -507,7 +497,7 @@ TEST_F(DBTest, ReadingsReadAheadGiveWayToWhatWasCommittedSince) {
   const std::optional<TDB::TUserReadings> read =
       db.DevicePacketSyncAndRead(*device, one, ahead.get());
   ASSERT_TRUE(read);
-  EXPECT_EQ(rows(*read), rows(*db.ReadUserReadings(device->UserID())));
+  EXPECT_EQ(ReadingRows(*read), ReadingRows(*db.ReadUserReadings(device->UserID())));
 }
 
 // What tells a reading done ahead that nothing was committed since: the file's change counter,
