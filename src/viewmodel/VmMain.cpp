@@ -314,17 +314,16 @@ void TvmMain::OnSocketMeasureProgress(bool ATotal, std::int64_t AValue) {
 // already are read, and the end of the download has only the new ones left to add.
 void TvmMain::ReadAheadStart() {
   FReadingsAhead.reset();
-  std::unique_ptr<TDevice> device;
   try {
-    if (!FSocket.IDAssigned() || !DB().DeviceExists(FSocket.DeviceIDCode(), device) ||
-        device->UserID() <= 0)
-      return;
+    std::unique_ptr<TDevice> device;
+    if (FSocket.IDAssigned() && DB().DeviceExists(FSocket.DeviceIDCode(), device) &&
+        device->UserID() > 0)
+      FReadingsAhead = DB().ReadAhead(device->UserID());
   } catch (const std::exception& E) {
-    // The end of the download asks the same again and reports what it meets.
+    // Nothing is lost but time: the end of the download reads the readings itself and reports
+    // what it meets.
     Log().Msg(QStringLiteral("ReadAheadStart: %s"), {QString::fromUtf8(E.what())});
-    return;
   }
-  FReadingsAhead = DB().ReadAhead(device->UserID());
 }
 
 void TvmMain::OnSocketConvertProgress(bool ATotal, std::int64_t AValue) {
