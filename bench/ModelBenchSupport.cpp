@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <memory>
+#include <stdexcept>
 
 #include "foundation/Services.h"
 #include "foundation/TextDate.h"
@@ -60,4 +61,38 @@ void BenchServicesCreate() {
 void BenchServicesDestroy() {
   Ti18n::SetSystemCultureName({});
   ServicesDestroy();
+}
+
+void BenchSqliteCheck(int ACode, int AExpected) {
+  if (ACode != AExpected) throw std::runtime_error(sqlite3_errstr(ACode));
+}
+
+sqlite3* BenchSqliteOpen(const QString& AFolder) {
+  sqlite3* db = nullptr;
+  BenchSqliteCheck(sqlite3_open_v2(QFile::encodeName(QDir(AFolder).filePath("db.s3db")).constData(),
+                                   &db, SQLITE_OPEN_READWRITE, nullptr));
+  return db;
+}
+
+void BenchPlainInsert(sqlite3* ADatabase, int AUserID, int ADeviceID,
+                      const std::vector<TBenchPlainReading>& AReadings) {
+  BenchSqliteCheck(sqlite3_exec(ADatabase, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+  sqlite3_stmt* insert = nullptr;
+  BenchSqliteCheck(sqlite3_prepare_v2(ADatabase,
+                                      "INSERT INTO glucoses (createdAt, reserved, userId, "
+                                      "deviceId, value, event, date) VALUES ('', '', ?1, ?2, ?3, "
+                                      "?4, ?5)",
+                                      -1, &insert, nullptr));
+  for (const TBenchPlainReading& r : AReadings) {
+    sqlite3_bind_int(insert, 1, AUserID);
+    sqlite3_bind_int(insert, 2, ADeviceID);
+    sqlite3_bind_int(insert, 3, r.Value);
+    sqlite3_bind_int(insert, 4, r.Event);
+    sqlite3_bind_text(insert, 5, r.Date.constData(), static_cast<int>(r.Date.size()),
+                      SQLITE_STATIC);
+    BenchSqliteCheck(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  BenchSqliteCheck(sqlite3_exec(ADatabase, "COMMIT", nullptr, nullptr, nullptr));
 }

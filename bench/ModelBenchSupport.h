@@ -1,7 +1,11 @@
 #pragma once
 
+#include <sqlite3.h>
+
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "model/MeasurementList.h"
 
@@ -39,3 +43,18 @@ void BenchDataFolderCopy(const QString& AFrom, const QString& ATarget);
 // language: what the database service needs around it.
 void BenchServicesCreate();
 void BenchServicesDestroy();
+
+// The plain baselines, which go to SQLite's C API and check nothing but its result codes.
+// Raises SQLite's text for a result other than AExpected.
+void BenchSqliteCheck(int ACode, int AExpected = SQLITE_OK);
+// The database of the data folder AFolder, open for reading and writing.
+sqlite3* BenchSqliteOpen(const QString& AFolder);
+// A reading as a plain baseline stores it.
+struct TBenchPlainReading {
+  QByteArray Date;
+  int Value;
+  int Event;
+};
+// The plainest store of a download: one prepared INSERT in one transaction.
+void BenchPlainInsert(sqlite3* ADatabase, int AUserID, int ADeviceID,
+                      const std::vector<TBenchPlainReading>& AReadings);

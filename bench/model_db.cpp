@@ -51,14 +51,8 @@ double Seconds(F AWork) {
 }
 
 // The download as plain values, taken out of its name=value lists before any timing.
-struct TPlainReading {
-  QByteArray Date;
-  int Value;
-  int Event;
-};
-
-std::vector<TPlainReading> PlainReadings(const IMeasurementList& AList) {
-  std::vector<TPlainReading> plain;
+std::vector<TBenchPlainReading> PlainReadings(const IMeasurementList& AList) {
+  std::vector<TBenchPlainReading> plain;
   for (int i = 0; i < AList.GetCount(); ++i) {
     const TStringList& r = AList.GetDatas(i);
     plain.push_back({r.GetString("Date").toUtf8(), r.GetInteger("Value"), r.GetInteger("Event")});
@@ -66,48 +60,22 @@ std::vector<TPlainReading> PlainReadings(const IMeasurementList& AList) {
   return plain;
 }
 
-void Check(int ACode, int AExpected = SQLITE_OK) {
-  if (ACode != AExpected) throw std::runtime_error(sqlite3_errstr(ACode));
-}
-
 // The baseline of a sync: the same rows inserted through the C API in one transaction, with
 // nothing looked up and nothing checked.
 void RawInsert(const QString& AFolder, const TBenchDatabase& ATemplate,
-               const std::vector<TPlainReading>& AReadings) {
-  sqlite3* db = nullptr;
-  Check(sqlite3_open_v2(QFile::encodeName(QDir(AFolder).filePath("db.s3db")).constData(), &db,
-                        SQLITE_OPEN_READWRITE, nullptr));
-  Check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
-  sqlite3_stmt* insert = nullptr;
-  Check(sqlite3_prepare_v2(db,
-                           "INSERT INTO glucoses (createdAt, reserved, userId, deviceId, value, "
-                           "event, date) VALUES ('', '', ?1, ?2, ?3, ?4, ?5)",
-                           -1, &insert, nullptr));
-  for (const TPlainReading& r : AReadings) {
-    sqlite3_bind_int(insert, 1, ATemplate.UserID());
-    sqlite3_bind_int(insert, 2, ATemplate.DeviceID());
-    sqlite3_bind_int(insert, 3, r.Value);
-    sqlite3_bind_int(insert, 4, r.Event);
-    sqlite3_bind_text(insert, 5, r.Date.constData(), static_cast<int>(r.Date.size()),
-                      SQLITE_STATIC);
-    Check(sqlite3_step(insert), SQLITE_DONE);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+               const std::vector<TBenchPlainReading>& AReadings) {
+  sqlite3* db = BenchSqliteOpen(AFolder);
+  BenchPlainInsert(db, ATemplate.UserID(), ATemplate.DeviceID(), AReadings);
   sqlite3_close(db);
 }
 
-// Args: readings held before, first reading of the download, readings in the download, and 1
-// when the download also holds one reading older than every stored one. The reported time is
-// the sync's; "raw_ms" is its baseline's, measured in the same iterations.
 void BM_SyncBesideRawInsert(benchmark::State& AState) {
   Services();
   const int held = static_cast<int>(AState.range(0));
   const TBenchDatabase& source = Template(held);
   const TBenchReadings download(static_cast<int>(AState.range(1)),
                                 static_cast<int>(AState.range(2)), AState.range(3) != 0);
-  const std::vector<TPlainReading> plain = PlainReadings(download);
+  const std::vector<TBenchPlainReading> plain = PlainReadings(download);
   QTemporaryDir syncDir, rawDir;
   double sync = 0, raw = 0;
   bool syncFirst = true;
@@ -164,11 +132,9 @@ struct TPlainRow {
 };
 
 std::size_t PlainLoadAndSort(const QString& AFolder, int AUserID) {
-  sqlite3* db = nullptr;
-  Check(sqlite3_open_v2(QFile::encodeName(QDir(AFolder).filePath("db.s3db")).constData(), &db,
-                        SQLITE_OPEN_READWRITE, nullptr));
+  sqlite3* db = BenchSqliteOpen(AFolder);
   sqlite3_stmt* select = nullptr;
-  Check(sqlite3_prepare_v2(db,
+  BenchSqliteCheck(sqlite3_prepare_v2(db,
                            "SELECT id, createdAt, reserved, userId, deviceId, value, event, date "
                            "FROM glucoses WHERE userId = ?1 ORDER BY id",
                            -1, &select, nullptr));

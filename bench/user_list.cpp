@@ -40,10 +40,6 @@ double Seconds(F AWork) {
   return std::chrono::duration<double>(TClock::now() - start).count();
 }
 
-void Check(int ACode, int AExpected = SQLITE_OK) {
-  if (ACode != AExpected) throw std::runtime_error(sqlite3_errstr(ACode));
-}
-
 // AUsers users, each with one meter and AReadings readings of it.
 QString UsersFolder(QTemporaryDir& ADir, int AUsers, int AReadings) {
   LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), ADir.path());
@@ -63,12 +59,10 @@ QString UsersFolder(QTemporaryDir& ADir, int AUsers, int AReadings) {
 
 // The baseline: the user rows and the count of readings per user, as SQLite gives them.
 int PlainUsersAndCounts(const QString& AFolder) {
-  sqlite3* db = nullptr;
-  Check(sqlite3_open_v2(QFile::encodeName(QDir(AFolder).filePath("db.s3db")).constData(), &db,
-                        SQLITE_OPEN_READWRITE, nullptr));
+  sqlite3* db = BenchSqliteOpen(AFolder);
   const auto rows = [db](const char* ASql) {
     sqlite3_stmt* statement = nullptr;
-    Check(sqlite3_prepare_v2(db, ASql, -1, &statement, nullptr));
+    BenchSqliteCheck(sqlite3_prepare_v2(db, ASql, -1, &statement, nullptr));
     int count = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
       for (int i = 0; i < sqlite3_column_count(statement); ++i)

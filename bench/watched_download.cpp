@@ -289,10 +289,6 @@ class TPlainChart : public QWidget {
   const std::vector<TPlainReading>& FReadings;
 };
 
-void Check(int ACode, int AExpected = SQLITE_OK) {
-  if (ACode != AExpected) throw std::runtime_error(sqlite3_errstr(ACode));
-}
-
 class TPlainDownload : public QWidget {
  public:
   TPlainDownload(const QString& AFolder, int AUserID, int ADeviceID)
@@ -359,8 +355,9 @@ class TPlainDownload : public QWidget {
       case 0x20:
         FDownload.push_back(
             {QString::asprintf("20%02d-%02d-%02d %02d:%02d:00.000", byte(5), byte(6), byte(7),
-                               byte(8), byte(9)),
-             byte(10) << 8 | byte(11), byte(12), {}});
+                               byte(8), byte(9))
+                 .toLatin1(),
+             byte(10) << 8 | byte(11), byte(12)});
         FBar.setValue(static_cast<int>(FDownload.size()));
         Send(F::HostReceived(header));
         break;
@@ -372,30 +369,10 @@ class TPlainDownload : public QWidget {
     EndBegins();
     FEnded = true;
     if (OnEnd) OnEnd();
-    sqlite3* db = nullptr;
-    Check(sqlite3_open_v2(QFile::encodeName(QDir(FFolder).filePath("db.s3db")).constData(), &db,
-                          SQLITE_OPEN_READWRITE, nullptr));
-    Check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
-    sqlite3_stmt* insert = nullptr;
-    Check(sqlite3_prepare_v2(db,
-                             "INSERT INTO glucoses (createdAt, reserved, userId, deviceId, value, "
-                             "event, date) VALUES ('', '', ?1, ?2, ?3, ?4, ?5)",
-                             -1, &insert, nullptr));
-    for (const TPlainReading& r : FDownload) {
-      const QByteArray date = r.Date.toUtf8();
-      sqlite3_bind_int(insert, 1, FUserID);
-      sqlite3_bind_int(insert, 2, FDeviceID);
-      sqlite3_bind_int(insert, 3, r.Value);
-      sqlite3_bind_int(insert, 4, r.Event);
-      sqlite3_bind_text(insert, 5, date.constData(), static_cast<int>(date.size()),
-                        SQLITE_TRANSIENT);
-      Check(sqlite3_step(insert), SQLITE_DONE);
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    sqlite3* db = BenchSqliteOpen(FFolder);
+    BenchPlainInsert(db, FUserID, FDeviceID, FDownload);
     sqlite3_stmt* select = nullptr;
-    Check(sqlite3_prepare_v2(
+    BenchSqliteCheck(sqlite3_prepare_v2(
         db, "SELECT date, value, event FROM glucoses WHERE userId = ?1 ORDER BY date", -1,
         &select, nullptr));
     sqlite3_bind_int(select, 1, FUserID);
@@ -441,7 +418,7 @@ class TPlainDownload : public QWidget {
   int FPort = -1;
   std::unique_ptr<QSocketNotifier> FNotifier;
   QByteArray FRx;
-  std::vector<TPlainReading> FDownload;
+  std::vector<TBenchPlainReading> FDownload;
   std::vector<TPlainReading> FReadings;
   bool FEnded = false;
   QProgressBar FBar;

@@ -227,7 +227,7 @@ TDB::TUserReadings ReadReadings(TSession& ASession, int AUserID) {
   TDB::TUserReadings read;
   ASession.ReadPartialList(
       TGlucose::Info(), {DateAttribute, QStringLiteral("Value"), QStringLiteral("Event")},
-      QStringLiteral("UserID"), AUserID, {}, [&AInto = read](const TPartialRow& ARow) {
+      QStringLiteral("UserID"), AUserID, [&AInto = read](const TPartialRow& ARow) {
         const qsizetype at = AInto.Dates.size();
         ARow.TextAppend(1, AInto.Dates);
         AInto.Add(ARow.Key(), ARow.Integer(2), ARow.Integer(3), at);

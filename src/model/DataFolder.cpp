@@ -11,12 +11,12 @@
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 
 #include "foundation/Exceptions.h"
 #include "model/Hash.h"
 #include "model/Schema.h"
+#include "model/Sqlite.h"
 
 const QStringList& ShippedFileNames() {
   static const QStringList names = {QStringLiteral("db.conf"), QStringLiteral("db.mapping"),
@@ -38,10 +38,6 @@ QString ShareFolder() {
 }
 
 namespace {
-
-QString SystemReason(int AErrno) {
-  return QString::fromLocal8Bit(std::strerror(AErrno));
-}
 
 // Made for the user alone from the start, and the missing parents with it: the database holds
 // every user's readings. errno tells why it failed; 0 when the folder is there.

@@ -380,25 +380,16 @@ void TPartialRow::TextAppend(int AColumn, QString& ATo) const {
 }
 
 void TSession::ReadPartialList(const TClassInfo& AInfo, const QStringList& ARead,
-                               const QString& AAttribute, int AValue, const TPartialSpan& ASpan,
+                               const QString& AAttribute, int AValue,
                                const std::function<void(const TPartialRow&)>& ARow) {
   const TClassMap& map = FMapping->Of(AInfo);
   std::vector<const TFieldMap*> fields;
   for (const QString& name : ARead) fields.push_back(&RequireField(map, name));
-  QString where =
-      QStringLiteral(" WHERE %1 = ?1").arg(QuoteIdentifier(RequireField(map, AAttribute).Column));
-  if (!ASpan.Attribute.isEmpty()) {
-    const QString column = QuoteIdentifier(RequireField(map, ASpan.Attribute).Column);
-    if (ASpan.Null) where += QStringLiteral(" AND %1 IS NULL").arg(column);
-    if (ASpan.From) where += QStringLiteral(" AND %1 >= ?2").arg(column);
-    if (ASpan.Below) where += QStringLiteral(" AND %1 < ?3").arg(column);
-  }
   TSqliteStatement& statement =
-      Cached(QStringLiteral("SELECT %1 FROM %2%3")
-                 .arg(ColumnList(map, fields), QuoteIdentifier(map.Table), where));
+      Cached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
+                 .arg(ColumnList(map, fields), QuoteIdentifier(map.Table),
+                      QuoteIdentifier(RequireField(map, AAttribute).Column)));
   statement.Bind(1, static_cast<std::int64_t>(AValue));
-  if (ASpan.From) statement.Bind(2, *ASpan.From);
-  if (ASpan.Below) statement.Bind(3, *ASpan.Below);
   fields.insert(fields.begin(), &map.Id);
   const TPartialRow row(statement, map, fields, *FDatabase);
   try {

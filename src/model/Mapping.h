@@ -87,16 +87,6 @@ class TPartialRow {
   const TSqliteDatabase& FDatabase;
 };
 
-// Which rows of a partial read one more attribute lets through: every row (no attribute), the
-// rows without a value, or those whose value lies at or above From and below Below, either bound
-// left open when unset, as SQLite orders values.
-struct TPartialSpan {
-  QString Attribute;
-  bool Null = false;
-  std::optional<QString> From;
-  std::optional<QString> Below;
-};
-
 // A writing session locks the database for writing from its start, so that no other writer comes
 // between its reads and its writes; a reading session takes no such lock, so sessions on other
 // threads read beside it.
@@ -122,14 +112,13 @@ class TSession {
   TObjectList<TDBModel> LoadList(const TClassInfo& AInfo, bool ALoadRelations,
                                  const QString& AAttribute, const QString& AValue);
 
-  // The rows whose attribute equals the value and that the span lets through, each handed to ARow
+  // The rows whose attribute equals the value, each handed to ARow
   // with the key (column 0) and only the attributes named in ARead (columns 1, 2, ...), without a
   // record made of it: for a caller that takes tens of thousands of rows and keeps few of their
   // values. The rows come in the order of the index that holds what is read, not in key order:
   // sorting them by key would cost SQLite more than the whole read.
   void ReadPartialList(const TClassInfo& AInfo, const QStringList& ARead, const QString& AAttribute,
-                       int AValue, const TPartialSpan& ASpan,
-                       const std::function<void(const TPartialRow&)>& ARow);
+                       int AValue, const std::function<void(const TPartialRow&)>& ARow);
 
   template <typename T>
   std::unique_ptr<T> Load(int AID, bool ALoadRelations) {

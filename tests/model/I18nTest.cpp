@@ -164,6 +164,19 @@ class I18nServiceTest : public tk_test::TServicesRunningFixture {
     FDB->Option().SetDateFormat(ADateFormat);
     Router().Notify(QLatin1String(RouterKey::enLanguageChanged));
   }
+  // Lays AContent as the data folder's catalogue: the service refuses it, naming the file and
+  // saying AExpected.
+  void ExpectRefused(const QByteArray& AContent, const QString& AExpected) {
+    WriteFile("i18n.dat", AContent);
+    try {
+      Ti18n broken(Folder());
+      ADD_FAILURE();
+    } catch (const ECatalogueError& e) {
+      EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(File("i18n.dat"))))
+          << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(AExpected)) << e.Message().toStdString();
+    }
+  }
 };
 
 // Names of languages written with blanks keep their blank; Korean and Chinese names are written
@@ -291,15 +304,7 @@ TEST_F(I18nServiceTest, AnEmptyCutOrUndecodableCatalogueIsNamedWithWhatIsWrong) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    WriteFile("i18n.dat", c.Content);
-    try {
-      Ti18n broken(Folder());
-      ADD_FAILURE();
-    } catch (const ECatalogueError& e) {
-      EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(File("i18n.dat"))))
-          << e.Message().toStdString();
-      EXPECT_TRUE(e.Message().contains(c.Expected)) << e.Message().toStdString();
-    }
+    ExpectRefused(c.Content, QString::fromUtf8(c.Expected));
   }
 }
 
@@ -328,15 +333,7 @@ TEST_F(I18nServiceTest, ACatalogueCutAtALineEndIsRefusedNamingTheFirstSectionItL
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    WriteFile("i18n.dat", c.Content);
-    try {
-      Ti18n broken(Folder());
-      ADD_FAILURE();
-    } catch (const ECatalogueError& e) {
-      EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(File("i18n.dat"))))
-          << e.Message().toStdString();
-      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Lost))) << e.Message().toStdString();
-    }
+    ExpectRefused(c.Content, QString::fromUtf8(c.Lost));
   }
   WriteFile("i18n.dat", upTo(lines.size()));
   EXPECT_NO_THROW(Ti18n whole(Folder()));

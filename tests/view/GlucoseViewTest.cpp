@@ -27,7 +27,6 @@
 #include <memory>
 
 #include "foundation/RouterKeys.h"
-#include "model/GlucoseAdapter.h"
 #include "model/GlucoseCommon.h"
 #include "model/ModelTestSupport.h"
 #include "ui_DateNavigator.h"
@@ -103,6 +102,15 @@ class GlucoseViewTest : public TViewFixture {
     Router().Notify(Key(RouterKey::enGlucoseFromDevice),
                     IGlucoseAdaterPtr(std::make_shared<TGlucoseDownloadAdater>(info, packets)));
     Router().Notify(Key(RouterKey::enGlucoseTimeLineDraw));
+  }
+  // Stores AUser with one meter holding AReadings; false when the readings were not stored.
+  bool StoreUser(TUser& AUser, const std::vector<TReading>& AReadings) {
+    AUser.Devices().push_back(std::make_unique<TDevice>());
+    AUser.Devices()[0]->SetDeviceIDCode("ID0001CODE");
+    FDB->UserUpdate(AUser);
+    TReadingList stored;
+    stored.Set(AReadings);
+    return FDB->DevicePacketSync(*AUser.Devices()[0], stored);
   }
   // ACount readings, one a day at ten, values rising by 7.
   static std::vector<TReading> Days(int ACount) {
@@ -385,13 +393,9 @@ TEST_F(GlucoseViewTest, ANewSetsLimitsFilterAndColourItsRowsAtOnce) {
   TUser user;
   user.SetHypo(100);
   user.SetHyper(140);
-  user.Devices().push_back(std::make_unique<TDevice>());
-  user.Devices()[0]->SetDeviceIDCode("ID0001CODE");
-  FDB->UserUpdate(user);
-  ASSERT_TRUE(
-      FDB->DevicePacketSync(*user.Devices()[0], TReadingList{{"2020-07-01 08:00:00.000", 65, 0},
-                                                             {"2020-07-01 12:00:00.000", 90, 0},
-                                                             {"2020-07-02 08:00:00.000", 150, 0}}));
+  ASSERT_TRUE(StoreUser(user, {{"2020-07-01 08:00:00.000", 65, 0},
+                               {"2020-07-01 12:00:00.000", 90, 0},
+                               {"2020-07-02 08:00:00.000", 150, 0}}));
   ShowUser(user.ID());
   EXPECT_EQ(shown(), std::vector<int>({65, 90}));
 
@@ -439,12 +443,7 @@ TEST_F(GlucoseViewTest, OneRangeAcrossTheThreeViewsAfterEachKindOfRangeChange) {
   TUser user;
   user.SetHypo(70);
   user.SetHyper(180);
-  user.Devices().push_back(std::make_unique<TDevice>());
-  user.Devices()[0]->SetDeviceIDCode("ID0001CODE");
-  FDB->UserUpdate(user);
-  TReadingList stored;
-  stored.Set(readings);
-  ASSERT_TRUE(FDB->DevicePacketSync(*user.Devices()[0], stored));
+  ASSERT_TRUE(StoreUser(user, readings));
   const int userID = user.ID();
 
   TvmGlucoseChart& chartVm = GenericClassList().Get<TvmGlucoseChart>();
@@ -901,23 +900,14 @@ TEST_F(GlucoseViewTest, AUsersSetLaysOutTheTopBarAndThePeriodBoxAtOnce) {
   TUser user;
   user.SetFirstName(QStringLiteral("Ada"));
   user.SetLastName(QStringLiteral("Rossi"));
-  auto meter = std::make_unique<TDevice>();
-  meter->SetDeviceIDCode(QStringLiteral("METER1"));
-  user.Devices().push_back(std::move(meter));
-  FDB->UserUpdate(user);
-  TReadingList stored;
-  stored.Set(Days(20));
-  ASSERT_TRUE(FDB->DevicePacketSync(*user.Devices().front(), stored));
+  ASSERT_TRUE(StoreUser(user, Days(20)));
   Page = new TvUserGlucose();
   Page->resize(1106, 723);
   Page->show();
   ShowMeter(Days(5));
   QTest::qWait(50);
 
-  Router().Notify(Key(RouterKey::enUserAssigned), user.ID());
-  Router().Notify(Key(RouterKey::enGlucoseFromUser),
-                  IGlucoseAdaterPtr(std::make_shared<TGlucoseDbAdater>(user.ID())));
-  Router().Notify(Key(RouterKey::enGlucoseTimeLineDraw));
+  ShowUser(user.ID());
   QCoreApplication::sendPostedEvents();
   const Ui::TvUserGlucose& form = Page->Form();
   const QWidget& bar = *form.PanelControl;

@@ -284,8 +284,8 @@ void TvGlucoseChart::AxisRangesAssign() {
     // and cut on every layout. Its real size calls here again.
     if (width <= 0 || height <= 0) {
       if (round == 0) {
-        RangeAssign(*FAxisX, FTimeFrom, FTimeTo, 0);
-        RangeAssign(*FAxisY, 0, FValueTop, 0);
+        FAxisX->setRange(FTimeFrom, FTimeTo);
+        FAxisY->setRange(0, FValueTop);
       }
       break;
     }
