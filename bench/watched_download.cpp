@@ -40,9 +40,11 @@
 #include "foundation/Services.h"
 #include "model/DB.h"
 #include "model/I18n.h"
+#include "platform/HeapPages.h"
 #include "sim/SerialMeterFrames.h"
 #include "sim/SerialMeterSim.h"
 #include "view/device/DeviceDownloadMgrDlg.h"
+#include "view/framework/Application.h"
 #include "view/framework/VForm.h"
 #include "viewmodel/VmDeviceDownloadMgrDlg.h"
 #include "viewmodel/VmGlucoseChart.h"
@@ -52,7 +54,8 @@
 // a pseudo-terminal; the program reads it through its own serial transport with its progress
 // window up, stores the new readings for the user who owns the meter and draws that user's
 // glucose pages: logbook, chart and analysis, offscreen. Each download runs in a child process
-// of its own, so no cache, connection or font is warm from the one before.
+// of its own, so no cache, connection or font is warm from the one before. The program's child
+// starts as the program does: its heap on huge pages, its own application object.
 //
 // Timed from the moment the meter begins to send its end frame (the transfer itself runs at the
 // meter's pace) until the event loop has nothing left to do, with logbook, chart and analysis
@@ -60,7 +63,7 @@
 // meter's first record. "plain_ms" is the same download done the plainest way, in a child of its
 // own, alternately with the program's: the port read with plain reads, a plain progress bar, one
 // prepared INSERT and one SELECT in date order through SQLite, and a plain table, a polyline of
-// the last week and a weekday summary drawn in one window.
+// the last week and a weekday summary drawn in one window, with the system's default heap.
 //
 // "cpu_ms" and "plain_cpu_ms" are the processor time of every thread of the child from the start
 // of the end's handling (the conversion, the plain road's end frame) to the idle loop. The
@@ -525,13 +528,18 @@ int main(int argc, char** argv) {
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   if (mode == QLatin1String("--program") || mode == QLatin1String("--plain")) {
     if (argc != 7) return 2;
+    const bool program = mode == QLatin1String("--program");
+    // The program's child starts as the program does: its heap first, its application object.
+    if (program) HeapHugePagesReserve();
     // The dispatcher without GLib tells when it is about to wait with nothing posted.
     qputenv("QT_NO_GLIB", "1");
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = program
+                                                  ? std::make_unique<TApplication>(argc, argv)
+                                                  : std::make_unique<QApplication>(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[2]);
     const int held = std::atoi(argv[5]), download = std::atoi(argv[6]);
     try {
-      return mode == QLatin1String("--program")
+      return program
                  ? RunProgram(folder, held, download)
                  : RunPlain(folder, std::atoi(argv[3]), std::atoi(argv[4]), held, download);
     } catch (const std::exception& E) {
