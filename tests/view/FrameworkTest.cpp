@@ -9,14 +9,18 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <chrono>
 #include <future>
 #include <map>
@@ -24,6 +28,7 @@
 #include "foundation/Object.h"
 #include "foundation/UiDispatcher.h"
 #include "view/ViewTestSupport.h"
+#include "view/framework/ColumnResize.h"
 #include "view/framework/Fonts.h"
 #include "view/framework/KeyFilters.h"
 #include "view/framework/QtLanguage.h"
@@ -425,6 +430,46 @@ TEST_F(FrameworkTest, EveryLanguageWritesWithAnInstalledFontThatHasItsLetters) {
   EXPECT_EQ(QFontInfo(QFont(QStringLiteral("SimSun"))).family(),
             QStringLiteral("WenQuanYi Micro Hei"));
   QApplication::setFont(original);
+}
+
+// Rows that make a view's scroll bar appear narrow its stretched column. The view draws that in
+// the paint that is due, not once more a timer later.
+TEST(ColumnResizeTest, AColumnNarrowedByItsScrollBarIsDrawnInThePaintThatIsDue) {
+  struct TPaints : QObject {
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* AEvent) override {
+      Count += AEvent->type() == QEvent::Paint;
+      return false;
+    }
+  };
+  const auto settle = [] {
+    for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+  };
+  QTreeView tree;
+  QTableView table;
+  for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{&tree, &table}) {
+    SCOPED_TRACE(view->metaObject()->className());
+    QHeaderView& header = view == &tree ? *tree.header() : *table.horizontalHeader();
+    QStandardItemModel model(0, 3);
+    view->setModel(&model);
+    header.setDefaultSectionSize(50);
+    header.setStretchLastSection(true);
+    ColumnResizesFollowAtOnce(*view, header);
+    view->resize(300, 200);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    settle();
+    TPaints paints;
+    view->viewport()->installEventFilter(&paints);
+    QSignalSpy resized(&header, &QHeaderView::sectionResized);
+    const int before = view->viewport()->width();
+    model.setRowCount(200);
+    settle();
+    ASSERT_LT(view->viewport()->width(), before);
+    EXPECT_FALSE(resized.isEmpty());
+    EXPECT_EQ(paints.Count, 1);
+    view->hide();
+  }
 }
 
 }  // namespace

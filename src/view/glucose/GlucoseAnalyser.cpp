@@ -9,6 +9,7 @@
 #include "view/glucose/AnalyserGrid.h"
 #include "view/glucose/GridItemDelegate.h"
 #include "view/glucose/TwoRowHeader.h"
+#include "view/framework/ColumnResize.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ TvGlucoseAnalyser::TvGlucoseAnalyser(QWidget* AParent)
       FHeader(new TTwoRowHeader()) {
   FUi->setupUi(this);
   FUi->Grid->setHorizontalHeader(FHeader);
+  for (QTableView* view : {static_cast<QTableView*>(FUi->Grid), &FUi->Grid->FixedView()})
+    ColumnResizesFollowAtOnce(*view, *view->horizontalHeader());
   FUi->Grid->setModel(&FModel);
   for (QTableView* view : {static_cast<QTableView*>(FUi->Grid), &FUi->Grid->FixedView()})
     view->setItemDelegate(new TGridItemDelegate(0, view));

@@ -14,6 +14,7 @@
 #include "view/glucose/GridItemDelegate.h"
 #include "view/glucose/LogbookGrid.h"
 #include "view/glucose/LogbookHeader.h"
+#include "view/framework/ColumnResize.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AParent)
   FUi->setupUi(this);
   TLogbookGrid& grid = *FUi->Grid;
   grid.setHeader(FHeader);
+  ColumnResizesFollowAtOnce(grid, *FHeader);
   grid.setModel(&FModel);
   grid.setItemDelegate(new TGridItemDelegate(2, &grid));
   grid.setColumnHidden(TCol::GridIndex, true);
