@@ -4,6 +4,7 @@
 #include <QFile>
 #include <memory>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "foundation/Services.h"
 #include "foundation/TextDate.h"
@@ -46,8 +47,14 @@ void TBenchDatabase::CopyTo(const QString& ATarget) const {
 
 void BenchDataFolderCopy(const QString& AFrom, const QString& ATarget) {
   for (const char* name : {"db.conf", "db.mapping", "i18n.dat", "db.s3db"}) {
-    QFile::remove(QDir(ATarget).filePath(name));
-    QFile::copy(QDir(AFrom).filePath(name), QDir(ATarget).filePath(name));
+    const QString target = QDir(ATarget).filePath(name);
+    QFile::remove(target);
+    QFile::copy(QDir(AFrom).filePath(name), target);
+    // A user's files lie on the disk: a copy still in the cache would be written out by the
+    // first commit's sync, a cost no user meets.
+    QFile copy(target);
+    if (!copy.open(QIODevice::ReadOnly) || ::fsync(copy.handle()) != 0)
+      throw std::runtime_error("the data folder's copy does not reach the disk");
   }
 }
 
