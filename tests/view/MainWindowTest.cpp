@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -302,6 +304,20 @@ TEST_F(MainWindowTest, TheAnalysisKeepsItsFirstFourRowsInViewScrolledToItsEnd) {
   QCoreApplication::sendPostedEvents();
   ASSERT_TRUE(grid.isVisible());
   EXPECT_EQ(Window->size(), QSize(1106, 723));
+
+  // Under the fixed rows the grid itself draws nothing: no one would see it.
+  struct TRowsDrawn : QStyledItemDelegate {
+    std::set<int> Rows;
+    void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex& AIndex) const override {
+      const_cast<TRowsDrawn*>(this)->Rows.insert(AIndex.row());
+    }
+  } drawn;
+  QAbstractItemDelegate* const delegate = grid.itemDelegate();
+  grid.setItemDelegate(&drawn);
+  grid.viewport()->grab();
+  grid.setItemDelegate(delegate);
+  ASSERT_FALSE(drawn.Rows.empty());
+  EXPECT_EQ(*drawn.Rows.begin(), 4);
 
   QScrollBar& bar = *grid.verticalScrollBar();
   ASSERT_GT(bar.maximum(), 0) << "the grid fits: nothing scrolls";

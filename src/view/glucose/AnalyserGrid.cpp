@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -87,6 +88,15 @@ void TAnalyserGrid::FixedViewPlace() {
 void TAnalyserGrid::updateGeometries() {
   QTableView::updateGeometries();
   FixedViewPlace();
+}
+
+// What lies under the fixed rows' view is never seen: the grid draws only the rest.
+void TAnalyserGrid::paintEvent(QPaintEvent* AEvent) {
+  if (!FFixed->isVisible()) return QTableView::paintEvent(AEvent);
+  const QRegion seen = AEvent->region() - QRect(QPoint(0, 0), FFixed->size());
+  if (seen.isEmpty()) return;
+  QPaintEvent rest(seen);
+  QTableView::paintEvent(&rest);
 }
 
 // A row below the fixed ones is scrolled to just under them, not under them.

@@ -22,6 +22,7 @@ class TAnalyserGrid : public QTableView {
 
  protected:
   void updateGeometries() override;
+  void paintEvent(QPaintEvent* AEvent) override;
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
