@@ -575,11 +575,12 @@ TEST_F(GlucoseViewTest, GridCellsShowTheSelectionARuleAndTheirText) {
   EXPECT_TRUE(drawn(event.adjusted(0, 0, -event.width() / 2, -1), 230));
   EXPECT_FALSE(drawn(event.adjusted(event.width() / 2, 0, 0, -1), 230));
 
-  // The analysis selects in the palette's highlight.
+  // The analysis selects in the palette's highlight; a weekday's row lies below the fixed rows,
+  // in the grid itself.
   Analyser->resize(640, 480);
   Analyser->show();
   QTableView& table = *Analyser->Form().Grid;
-  const QModelIndex row = Analyser->Model().index(1, 1);
+  const QModelIndex row = Analyser->Model().index(5, 1);
   table.selectionModel()->select(row,
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   QCoreApplication::sendPostedEvents();
