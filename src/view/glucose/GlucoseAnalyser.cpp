@@ -6,10 +6,10 @@
 #include "foundation/Object.h"
 #include "model/Params.h"
 #include "ui_GlucoseAnalyser.h"
+#include "view/framework/ColumnResize.h"
 #include "view/glucose/AnalyserGrid.h"
 #include "view/glucose/GridItemDelegate.h"
 #include "view/glucose/TwoRowHeader.h"
-#include "view/framework/ColumnResize.h"
 
 namespace {
 
@@ -82,11 +82,11 @@ TvGlucoseAnalyser::TvGlucoseAnalyser(QWidget* AParent)
       FHeader(new TTwoRowHeader()) {
   FUi->setupUi(this);
   FUi->Grid->setHorizontalHeader(FHeader);
-  for (QTableView* view : {static_cast<QTableView*>(FUi->Grid), &FUi->Grid->FixedView()})
-    ColumnResizesFollowAtOnce(*view, *view->horizontalHeader());
   FUi->Grid->setModel(&FModel);
-  for (QTableView* view : {static_cast<QTableView*>(FUi->Grid), &FUi->Grid->FixedView()})
+  for (QTableView* view : {static_cast<QTableView*>(FUi->Grid), &FUi->Grid->FixedView()}) {
     view->setItemDelegate(new TGridItemDelegate(0, view));
+    ColumnResizesFollowAtOnce(*view, *view->horizontalHeader());
+  }
   FUi->Grid->verticalHeader()->hide();
   FUi->Grid->verticalHeader()->setDefaultSectionSize(25);
   FUi->Grid->SetFixedRows(TvmGlucoseAnalyser::GetAnalyserRowCnt());

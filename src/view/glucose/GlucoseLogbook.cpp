@@ -11,10 +11,10 @@
 #include "foundation/Object.h"
 #include "model/Params.h"
 #include "ui_GlucoseLogbook.h"
+#include "view/framework/ColumnResize.h"
 #include "view/glucose/GridItemDelegate.h"
 #include "view/glucose/LogbookGrid.h"
 #include "view/glucose/LogbookHeader.h"
-#include "view/framework/ColumnResize.h"
 
 namespace {
 
