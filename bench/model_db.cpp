@@ -69,6 +69,9 @@ void RawInsert(const QString& AFolder, const TBenchDatabase& ATemplate,
   sqlite3_close(db);
 }
 
+// Args: readings held before, first reading of the download, readings in the download, and 1
+// when the download also holds one reading older than every stored one. The reported time is
+// the sync's; "raw_ms" is its baseline's, measured in the same iterations.
 void BM_SyncBesideRawInsert(benchmark::State& AState) {
   Services();
   const int held = static_cast<int>(AState.range(0));
@@ -135,9 +138,9 @@ std::size_t PlainLoadAndSort(const QString& AFolder, int AUserID) {
   sqlite3* db = BenchSqliteOpen(AFolder);
   sqlite3_stmt* select = nullptr;
   BenchSqliteCheck(sqlite3_prepare_v2(db,
-                           "SELECT id, createdAt, reserved, userId, deviceId, value, event, date "
-                           "FROM glucoses WHERE userId = ?1 ORDER BY id",
-                           -1, &select, nullptr));
+                                      "SELECT id, createdAt, reserved, userId, deviceId, value, "
+                                      "event, date FROM glucoses WHERE userId = ?1 ORDER BY id",
+                                      -1, &select, nullptr));
   sqlite3_bind_int(select, 1, AUserID);
   const auto text = [select](int AColumn) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, AColumn)),

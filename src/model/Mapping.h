@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "foundation/Exceptions.h"
@@ -112,10 +111,9 @@ class TSession {
   TObjectList<TDBModel> LoadList(const TClassInfo& AInfo, bool ALoadRelations,
                                  const QString& AAttribute, const QString& AValue);
 
-  // The rows whose attribute equals the value, each handed to ARow
-  // with the key (column 0) and only the attributes named in ARead (columns 1, 2, ...), without a
-  // record made of it: for a caller that takes tens of thousands of rows and keeps few of their
-  // values. The rows come in the order of the index that holds what is read, not in key order:
+  // The rows whose attribute equals the value, each handed to ARow with the key (column 0) and
+  // only the attributes named in ARead (columns 1, 2, ...), without a record made of it: for a
+  // caller that takes tens of thousands of rows and keeps few of their values. The rows come in the order of the index that holds what is read, not in key order:
   // sorting them by key would cost SQLite more than the whole read.
   void ReadPartialList(const TClassInfo& AInfo, const QStringList& ARead, const QString& AAttribute,
                        int AValue, const std::function<void(const TPartialRow&)>& ARow);

@@ -3,9 +3,9 @@
 #include <QAbstractItemModel>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStyleOptionComboBox>
 #include <QtMath>
 #include <algorithm>
-#include <QStyleOptionComboBox>
 
 TCombobox::TCombobox(QWidget* AParent) : QComboBox(AParent) {}
 
