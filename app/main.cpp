@@ -9,7 +9,6 @@
 #include "model/DataFolder.h"
 #include "model/I18n.h"
 #include "model/MailFolder.h"
-#include "platform/HeapPages.h"
 #include "platform/InstanceLock.h"
 #include "platform/TermSignal.h"
 #include "view/device/DeviceDownloadMgrDlg.h"
@@ -43,7 +42,6 @@ void LogTightened(const QStringList& ANames) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  HeapHugePagesReserve();
   // A copy that starts beside others may be asked to end before it can take the request.
   TTermSignal::HoldUntilHandled();
   // Held until the process ends.

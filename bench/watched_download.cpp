@@ -40,7 +40,6 @@
 #include "foundation/Services.h"
 #include "model/DB.h"
 #include "model/I18n.h"
-#include "platform/HeapPages.h"
 #include "sim/SerialMeterFrames.h"
 #include "sim/SerialMeterSim.h"
 #include "view/device/DeviceDownloadMgrDlg.h"
@@ -55,7 +54,7 @@
 // window up, stores the new readings for the user who owns the meter and draws that user's
 // glucose pages: logbook, chart and analysis, offscreen. Each download runs in a child process
 // of its own, so no cache, connection or font is warm from the one before. The program's child
-// starts as the program does: its heap on huge pages, its own application object.
+// starts as the program does, with its own application object.
 //
 // Timed from the moment the meter begins to send its end frame (the transfer itself runs at the
 // meter's pace) until the event loop has nothing left to do, with logbook, chart and analysis
@@ -63,7 +62,7 @@
 // meter's first record. "plain_ms" is the same download done the plainest way, in a child of its
 // own, alternately with the program's: the port read with plain reads, a plain progress bar, one
 // prepared INSERT and one SELECT in date order through SQLite, and a plain table, a polyline of
-// the last week and a weekday summary drawn in one window, with the system's default heap.
+// the last week and a weekday summary drawn in one window, under a plain application object.
 //
 // "cpu_ms" and "plain_cpu_ms" are the processor time of every thread of the child from the start
 // of the end's handling (the conversion, the plain road's end frame) to the idle loop. The
@@ -529,8 +528,6 @@ int main(int argc, char** argv) {
   if (mode == QLatin1String("--program") || mode == QLatin1String("--plain")) {
     if (argc != 7) return 2;
     const bool program = mode == QLatin1String("--program");
-    // The program's child starts as the program does: its heap first, its application object.
-    if (program) HeapHugePagesReserve();
     // The dispatcher without GLib tells when it is about to wait with nothing posted.
     qputenv("QT_NO_GLIB", "1");
     const std::unique_ptr<QApplication> app = program
