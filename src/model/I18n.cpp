@@ -39,6 +39,18 @@ TCatalogue CatalogueLoad(const QString& AFolder) {
   return catalogue;
 }
 
+// Blanks, hyphens and dots say nothing of the script a name is written in.
+bool WrittenInHangulOrHan(const QString& AName) {
+  bool anyLetter = false;
+  for (const char32_t c : AName.toUcs4()) {
+    if (!QChar::isLetter(c)) continue;
+    const QChar::Script script = QChar::script(c);
+    if (script != QChar::Script_Hangul && script != QChar::Script_Han) return false;
+    anyLetter = true;
+  }
+  return anyLetter;
+}
+
 }  // namespace
 
 Ti18n& i18n() {
@@ -110,10 +122,9 @@ QString Ti18n::TimeStr(const QString& ISO_6801_Date) const {
 }
 
 QString Ti18n::FullName(const QString& AFirst, const QString& ALast) {
-  // Korean and Chinese names are written without a blank; the other languages part them by one.
-  const int language = CurrentI18nCode();
-  const bool together = language == icKorean || language == icChinese;
-  return Format(together ? QStringLiteral("%s%s") : QStringLiteral("%s %s"), {AFirst, ALast});
+  if (WrittenInHangulOrHan(AFirst + ALast)) return ALast + AFirst;
+  if (AFirst.isEmpty() || ALast.isEmpty()) return AFirst + ALast;
+  return AFirst + QLatin1Char(' ') + ALast;
 }
 
 QString Ti18n::Tr(const char* AEnglish) const {

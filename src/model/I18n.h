@@ -42,8 +42,9 @@ class Ti18n : public TObject {
   QChar DecimalSeparator() const { return FFmtSettings.DecimalSeparator; }
   const TLocaleFormat& FmtSettings() const { return FFmtSettings; }
 
-  // First and last name as the current language writes them: together in Korean and Chinese,
-  // parted by one blank in the others.
+  // Given (first) and family (last) name as the name's own script writes them, whatever the
+  // program's language: a Hangul or Han name family name first with nothing between, any other
+  // given name first and parted by one blank.
   static QString FullName(const QString& AFirst, const QString& ALast);
   QString GenderStr(int AGender) const;
   QString DiabetesTypeStr(int DiabetesType) const;

@@ -179,25 +179,34 @@ class I18nServiceTest : public tk_test::TServicesRunningFixture {
   }
 };
 
-// Names of languages written with blanks keep their blank; Korean and Chinese names are written
-// together.
-TEST_F(I18nServiceTest, FullNameFollowsTheWayTheLanguageWritesNames) {
+// A name is joined as its own script writes it, whatever language the program speaks: Korean and
+// Chinese names family name first and together, the others given name first with one blank.
+TEST_F(I18nServiceTest, FullNameFollowsTheScriptOfTheNameInEveryLanguage) {
   struct TCase {
-    int Language;
     const char* First;
     const char* Last;
     const char* Full;
   };
   const TCase cases[] = {
-      {icKorean, "민준", "김", "민준김"},       {icEnglish, "Ada", "Lovelace", "Ada Lovelace"},
-      {icChinese, "伟", "王", "伟王"},          {icFinnish, "Aino", "Virtanen", "Aino Virtanen"},
-      {icSwedish, "Åsa", "Öberg", "Åsa Öberg"}, {icItalian, "Giulia", "Rossi", "Giulia Rossi"},
+      {"민준", "김", "김민준"},
+      {"伟", "王", "王伟"},
+      {"Emma", "Virtanen", "Emma Virtanen"},
+      {"Åsa", "Öberg", "Åsa Öberg"},
+      // Han beyond the first plane, a blank and a hyphen inside the name.
+      {"\U00020B9F", "吉", "吉\U00020B9F"},
+      {"서 연", "남궁", "남궁서 연"},
+      {"Jean-Luc", "", "Jean-Luc"},
+      {"", "Virtanen", "Virtanen"},
+      // A name of mixed scripts is not a Korean or Chinese name.
+      {"Mia", "김", "Mia 김"},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Language);
-    Use(c.Language, 0);
-    EXPECT_EQ(Ti18n::FullName(QString::fromUtf8(c.First), QString::fromUtf8(c.Last)),
-              QString::fromUtf8(c.Full));
+  for (const int language : {icKorean, icEnglish, icChinese, icFinnish, icSwedish, icItalian}) {
+    Use(language, 0);
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << language << " " << c.Full);
+      EXPECT_EQ(Ti18n::FullName(QString::fromUtf8(c.First), QString::fromUtf8(c.Last)),
+                QString::fromUtf8(c.Full));
+    }
   }
 }
 

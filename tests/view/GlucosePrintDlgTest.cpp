@@ -147,7 +147,11 @@ TEST_F(GlucosePrintDlgTest, ThePdfHoldsTheUsersNameAsTextWhateverEmbeddedFontSay
     int Language;
     const char* First;
     const char* Last;
-  } cases[] = {{icKorean, "길동", "홍"}, {icChinese, "伟", "张"}, {icEnglish, "Ada", "Lovelace"}};
+    const char* Full;  // as the name's own script writes it, blanks aside
+  } cases[] = {{icKorean, "길동", "홍", "홍길동"},
+               {icEnglish, "伟", "张", "张伟"},
+               {icChinese, "Ada", "Lovelace", "AdaLovelace"},
+               {icItalian, "민준", "김", "김민준"}};
   for (const auto& c : cases) {
     TUser user;
     user.SetFirstName(QString::fromUtf8(c.First));
@@ -166,8 +170,7 @@ TEST_F(GlucosePrintDlgTest, ThePdfHoldsTheUsersNameAsTextWhateverEmbeddedFontSay
       FSaveAnswer = File(QStringLiteral("%1-%2.pdf").arg(c.Language).arg(embedded));
       ExportAs(TvGlucosePrintDlg::ekSavePDF);
       const QString text = PdfText(FSaveAnswer);
-      EXPECT_TRUE(text.contains(QString::fromUtf8(c.First))) << text.toStdString();
-      EXPECT_TRUE(text.contains(QString::fromUtf8(c.Last))) << text.toStdString();
+      EXPECT_TRUE(text.contains(QString::fromUtf8(c.Full))) << text.toStdString();
     }
   }
 }

@@ -156,6 +156,34 @@ TEST_F(UserListFormTest, EditRefreshesTheEditedRowOnly) {
                                            QStringLiteral("enUserUpdated(%1)").arg(Ada)}));
 }
 
+// A Korean or Chinese name reads family name first whatever language the program speaks, and a
+// Latin name keeps its blank in Korean and Chinese too: in the list and in the information panel.
+TEST_F(UserListFormTest, NamesShowAsTheirOwnScriptWritesThemInEveryLanguage) {
+  const struct {
+    const char* First;
+    const char* Last;
+    const char* Full;
+  } names[] = {{"민준", "김", "김민준"}, {"伟", "王", "王伟"}, {"Emma", "Virtanen", "Emma Virtanen"}};
+  for (const auto& n : names) {
+    TUser user;
+    user.SetFirstName(QString::fromUtf8(n.First));
+    user.SetLastName(QString::fromUtf8(n.Last));
+    FDB->UserUpdate(user);
+  }
+  const QLabel& panelName = *Info->findChild<QLabel*>(QStringLiteral("LabelUserName"));
+  for (const int language : {icKorean, icEnglish, icChinese, icFinnish, icSwedish, icItalian}) {
+    LanguageSet(language);
+    Form->Load(false);
+    for (const auto& n : names) {
+      SCOPED_TRACE(testing::Message() << language << " " << n.Full);
+      const int item = Names(*Grid).indexOf(QString::fromUtf8(n.Full));
+      ASSERT_GE(item, 0) << Names(*Grid).join(", ").toStdString();
+      CellClick(*Grid, item, "Name");
+      EXPECT_EQ(panelName.text(), QString::fromUtf8(n.Full));
+    }
+  }
+}
+
 TEST_F(UserListFormTest, SearchStepsFromHitToHitAndStartsOverAfterTyping) {
   AddUser("Adam");
   Form->Load(true);

@@ -53,11 +53,11 @@ TEST_F(VmUserTest, TextsFollowLanguageDateFormatAndUnit) {
     const char* TargetMmolL;
   };
   const TCase cases[] = {
-      {icKorean, "AdaLovelace", "여성", "1980-03-07", "2001-11-30", "2020-06-10",
+      {icKorean, "Ada Lovelace", "여성", "1980-03-07", "2001-11-30", "2020-06-10",
        "3.9 ~ 11.1 mmol/L"},
       {icEnglish, "Ada Lovelace", "Female", "03/07/1980", "11/30/2001", "06/10/2020",
        "3.9 ~ 11.1 mmol/L"},
-      {icChinese, "AdaLovelace", "女", "03/07/1980", "11/30/2001", "06/10/2020",
+      {icChinese, "Ada Lovelace", "女", "03/07/1980", "11/30/2001", "06/10/2020",
        "3.9 ~ 11.1 mmol/L"},
       {icFinnish, "Ada Lovelace", "Nainen", "07.03.1980", "30.11.2001", "10.06.2020",
        "3,9 ~ 11,1 mmol/L"},
