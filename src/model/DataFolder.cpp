@@ -1,6 +1,8 @@
 #include "model/DataFolder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -57,6 +59,23 @@ int MakeFolder(const QByteArray& AFolder) {
   return error;
 }
 
+// A file renamed into place survives a power cut only once its data, and after the rename the
+// folder's entry for it, are on the disk: the new name could otherwise last with an empty file
+// behind it.
+QString SyncData(const QFile& AFile) {
+  return ::fdatasync(AFile.handle()) == 0 ? QString() : SystemReason(errno);
+}
+
+QString SyncFolderOf(const QString& AFile) {
+  const int folder = ::open(QFile::encodeName(QFileInfo(AFile).absolutePath()).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return SystemReason(errno);
+  // A file system that cannot sync a folder (EINVAL) keeps its entries as well as it can.
+  const int error = ::fsync(folder) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(folder);
+  return error ? SystemReason(error) : QString();
+}
+
 // Writes ATarget whole through a temporary file of its own name, readable by the user alone: a
 // copy of the program laying the same file at the same moment never writes into it or removes
 // it. AWrite fills the file of the name it is given and answers why it failed, empty on success.
@@ -70,6 +89,7 @@ void LayWhole(const QString& ATarget, const std::function<QString(QFile&)>& AWri
   QFile& file = temp;
   QString reason =
       file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) ? AWrite(temp) : temp.errorString();
+  if (reason.isEmpty()) reason = SyncData(file);
   temp.close();
   if (AReplace) {
     // The system's rename puts the whole new file in the old one's place in one step.
@@ -81,6 +101,7 @@ void LayWhole(const QString& ATarget, const std::function<QString(QFile&)>& AWri
     // QFile::rename does not replace: a file that appeared meanwhile is never overwritten.
     reason = temp.errorString();
   }
+  if (reason.isEmpty()) reason = SyncFolderOf(ATarget);
   if (!temp.fileName().isEmpty()) QFile::remove(temp.fileName());
   if (!reason.isEmpty())
     throw Exception(QStringLiteral("The file \"%1\" cannot be laid into the data folder: %2")

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "ModelTestSupport.h"
+#include "SyncRecorder.h"
 #include "foundation/TextDate.h"
 #include "model/DBUtils.h"
 #include "model/DataFolder.h"
@@ -1003,6 +1004,56 @@ TEST_F(DBTest, AnOlderCatalogueIsReplacedUnlessChangedSinceItWasLaid) {
     // Replaced once, then left alone.
     EXPECT_FALSE(LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), data).contains("i18n.dat"));
   }
+}
+
+// A power cut soon after a file is laid leaves it whole or as it was, never empty under its name:
+// the whole file reaches the disk under its temporary name, and its name after the rename.
+TEST_F(DBTest, EveryLaidFileReachesTheDiskBeforeItsNameDoes) {
+  QTemporaryDir home;
+  const QString data = QDir(home.path()).filePath("data");
+  ASSERT_TRUE(QDir().mkpath(data));
+  const QString folder = QFileInfo(data).canonicalFilePath();
+  const auto expectSynced = [&](const QStringList& ANames,
+                                const std::vector<tk_test::TSyncRecorder::TSync>& ASyncs) {
+    for (const QString& name : ANames) {
+      SCOPED_TRACE(name.toStdString());
+      struct stat laid {};
+      ASSERT_EQ(::stat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &laid), 0);
+      const auto synced = std::find_if(ASyncs.begin(), ASyncs.end(), [&](const auto& ASync) {
+        const auto entry = ASync.Entries.find(name);
+        return ASync.Inode == laid.st_ino && ASync.Size == laid.st_size &&
+               (entry == ASync.Entries.end() || entry->second != laid.st_ino);
+      });
+      ASSERT_NE(synced, ASyncs.end()) << "the file's data was not synced before its rename";
+      EXPECT_NE(std::find_if(synced, ASyncs.end(),
+                             [&](const auto& ASync) {
+                               const auto entry = ASync.Entries.find(name);
+                               return ASync.Path == folder && entry != ASync.Entries.end() &&
+                                      entry->second == laid.st_ino;
+                             }),
+                ASyncs.end())
+          << "the folder was not synced after the rename";
+    }
+  };
+  {
+    const tk_test::TSyncRecorder syncs;
+    const QStringList laid = LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), data);
+    ASSERT_TRUE(laid.contains("i18n.dat") && laid.contains("db.s3db"));
+    expectSynced(laid + QStringList{CatalogueDigestName}, syncs.Syncs());
+  }
+  // A newer program replaces a catalogue that is still as an older one laid it.
+  QFile catalogue(QDir(data).filePath("i18n.dat"));
+  ASSERT_TRUE(catalogue.open(QIODevice::ReadWrite));
+  const QByteArray older = catalogue.readAll().chopped(1);
+  ASSERT_TRUE(catalogue.resize(older.size()));
+  catalogue.close();
+  QFile digest(QDir(data).filePath(CatalogueDigestName));
+  ASSERT_TRUE(digest.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  digest.write(QCryptographicHash::hash(older, QCryptographicHash::Sha256).toHex());
+  digest.close();
+  const tk_test::TSyncRecorder syncs;
+  ASSERT_EQ(LayDataFolder(QStringLiteral(TK_SOURCE_SHARE_DIR), data), QStringList{"i18n.dat"});
+  expectSynced({"i18n.dat", CatalogueDigestName}, syncs.Syncs());
 }
 
 mode_t ModeOf(const QString& APath) {
