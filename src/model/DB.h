@@ -109,6 +109,10 @@ class TDB : public TObject {
       std::optional<std::uint32_t> ChangeCounter;
     };
     std::optional<TRead> Take();
+    // Returns once the read is done; what another connection commits after it makes it stale.
+    void Wait() const {
+      if (FRead.valid()) FRead.wait();
+    }
 
    private:
     int FUserID;

@@ -479,8 +479,15 @@ TEST_F(DBTest, ReadingsReadAheadGiveWayToWhatWasCommittedSince) {
                                {"2020-01-04 08:00:00.000", 120, 32}};
     ASSERT_TRUE(db.DevicePacketSync(*device, held));
     const std::unique_ptr<TDB::TReadingsAhead> ahead = db.ReadAhead(device->UserID());
-    if (c.Sql)
-      Sql(QString::fromUtf8(c.Sql).arg(device->UserID()).arg(device->ID()).arg(other->UserID()));
+    // Read before the commit, the readings ahead are stale after it and must be read again.
+    ahead->Wait();
+    if (c.Sql) {
+      // By number: chained arg() would fill the lowest marker left, whatever its number.
+      QString sql = QString::fromUtf8(c.Sql);
+      Sql(sql.replace("%1", QString::number(device->UserID()))
+              .replace("%2", QString::number(device->ID()))
+              .replace("%3", QString::number(other->UserID())));
+    }
     tk_test::TReadingList download{{"2020-01-02 08:00:00.000", 100, 16},
                                    {"2020-01-03 08:00:00.000", 110, 0},
                                    {"2020-01-04 08:00:00.000", 120, 32},

@@ -54,7 +54,13 @@ TEST(TermSignalTest, AProcessAskedToEndEndsByItsDeadlineWhateverItDoes) {
     ::close(ready[0]);
     ASSERT_EQ(::kill(child, c.Signal), 0);
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // Far beyond its one-second deadline, even on a busy machine: a copy that never ends fails
+    // here instead of holding the suite.
+    if (!WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      FAIL() << "the process asked to end was still running 30 s later";
+    }
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), c.ExitCode);
   }

@@ -242,8 +242,9 @@ TEST_F(GlucoseExportMailTest, EachAttachmentIsHandedOverUnderItsOwnNameAndStaysI
   const struct {
     TExportPeriod Period;
     const char* Attachment;
-  } cases[] = {{TExportPeriod::epGraph, "Mail/VELTOKIVRA.csv"},
-               {TExportPeriod::epComplete, "Mail/VELTOKIVRA (2).csv"}};
+    const char* Expected;
+  } cases[] = {{TExportPeriod::epGraph, "Mail/VELTOKIVRA.csv", "graph.csv"},
+               {TExportPeriod::epComplete, "Mail/VELTOKIVRA (2).csv", "complete.csv"}};
   for (const auto& c : cases) {
     FStubs->Forget("xdg-email");
     Vm->Export(TExportKind::ekEmail, c.Period, TOutputFmt::ofCsv);
@@ -251,10 +252,12 @@ TEST_F(GlucoseExportMailTest, EachAttachmentIsHandedOverUnderItsOwnNameAndStaysI
     EXPECT_EQ(FStubs->Arguments("xdg-email"),
               QStringList({"--utf8", "--subject", "Velto Kivra Export Data", "--body",
                            "Sent from Velto Kivra", "--attach", attachment}));
-    EXPECT_TRUE(QFile::exists(attachment)) << "still there after the hand-off";
   }
+  // Both still there after their hand-offs, each with its own mail's readings.
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadAll(QDir(FDir.path()).filePath(c.Attachment)), Expected(c.Expected))
+        << c.Attachment;
   const QString first = QDir(FDir.path()).filePath(cases[0].Attachment);
-  EXPECT_EQ(ReadAll(first), Expected("graph.csv")) << "the first mail's file is its own";
   EXPECT_EQ(QFile::permissions(QFileInfo(first).path()) & (QFile::ReadOther | QFile::ReadGroup),
             QFileDevice::Permissions());
 
@@ -296,7 +299,12 @@ TEST_F(GlucoseExportMailTest, APeriodWithoutReadingsIsRefusedAndNothingIsWritten
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << &c - cases);
-    if (c.NoReadingAtAll) Readings->Readings.clear();
+    if (c.NoReadingAtAll) {
+      Readings->Readings.clear();
+      // A set without readings has no period to offer.
+      EXPECT_EQ(Vm->GetCompleteCnt(), 0);
+      EXPECT_TRUE(Vm->GetCompletePeriod().Equal(TPeriod{}));
+    }
     EXPECT_EQ(Vm->GetPeriodCnt(c.Period), 0);
     Vm->SetFileName(Target("none.file"));
     try {
