@@ -10,8 +10,11 @@
 
 namespace {
 
+// A file of its own for each call: QSettings keeps what it read of a file for the whole process,
+// and takes one rewritten within a clock tick at the same size for the one it has read.
 QString Written(const QTemporaryDir& ADir, const QByteArray& AText) {
-  const QString name = ADir.filePath("TarvelKivra.ini");
+  static int written = 0;
+  const QString name = ADir.filePath(QStringLiteral("TarvelKivra%1.ini").arg(++written));
   QFile file(name);
   EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(AText);
