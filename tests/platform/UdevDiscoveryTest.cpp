@@ -188,15 +188,18 @@ TEST(DeviceRecognitionTest, SettingsFileNamesReaderAndMeterPorts) {
   EXPECT_TRUE(defaults.ReaderIds.empty());
   EXPECT_EQ(defaults.ReaderProductTexts, QStringList{"Kestrel"});
 
-  QFile bad(ini);
-  ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  // A file of its own, not the one above rewritten: QSettings takes a file rewritten within a
+  // clock tick at the same size for the one it has already read.
+  const QString badIni = dir.filePath("bad.ini");
+  QFile bad(badIni);
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
   bad.write("[NfcReader]\nUsbIds=0a12:3f01, zzzz\n");
   bad.close();
   try {
-    ReadDeviceRecognition(ini);
+    ReadDeviceRecognition(badIni);
     ADD_FAILURE();
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), "The settings file \"" + QDir::toNativeSeparators(ini) +
+    EXPECT_EQ(e.Message(), "The settings file \"" + QDir::toNativeSeparators(badIni) +
                                "\", [NfcReader] UsbIds: 'zzzz' is not a USB identifier of the "
                                "form VVVV:PPPP");
   }
