@@ -76,9 +76,17 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, EachNewCopyEndsTheRunningOneAndHoldsTheLockItself) {
   QProcess& first = Start();
-  ASSERT_TRUE(WaitUntil([&] { return LockHolder() == first.processId(); }, 60000));
-  EXPECT_EQ(QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(first.processId())),
-            FData.filePath("TarvelKivra"));
+  // The lock is taken before the data folder is entered: holding it does not yet tell the folder.
+  const auto workingFolder = [&] {
+    return QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(first.processId()));
+  };
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return LockHolder() == first.processId() &&
+               workingFolder() == FData.filePath("TarvelKivra");
+      },
+      60000))
+      << workingFolder().toStdString();
 
   // The second copy takes the lock only after its sweep, so holding it shows that it survived it.
   QProcess& second = Start();
