@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -107,13 +108,23 @@ TEST_F(ProgramTest, EachNewCopyEndsTheRunningOneAndHoldsTheLockItself) {
 TEST_F(ProgramTest, LogFileIsWrittenOnlyWhenSwitchedOn) {
   const QString folder = FData.filePath("TarvelKivra");
   const QString log = folder + "/TarvelKivra.log";
-  const auto runOnce = [&] {
+  const QByteArray tightenedLine =
+      "Access of the group and others taken from the data folder: ., db.s3db";
+  const auto logHoldsTightened = [&] {
+    QFile written(log);
+    return written.open(QIODevice::ReadOnly) && written.readAll().contains(tightenedLine);
+  };
+  // A copy asked to end ends within a second wherever its start-up is: a run asks only once the
+  // start-up has done what the run looks at afterwards.
+  const auto runOnce = [&](const std::function<bool()>& AStartedFarEnough) {
     QProcess& copy = Start();
-    ASSERT_TRUE(WaitUntil([&] { return LockHolder() == copy.processId(); }, 60000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return LockHolder() == copy.processId() && AStartedFarEnough(); }, 60000));
     copy.terminate();
     ExpectEndedCleanly(copy);
   };
-  runOnce();
+  // A copy ended before it could open a log writes none either.
+  runOnce([] { return true; });
   EXPECT_FALSE(QFile::exists(log));
 
   QFile settings(folder + "/TarvelKivra.ini");
@@ -123,11 +134,7 @@ TEST_F(ProgramTest, LogFileIsWrittenOnlyWhenSwitchedOn) {
   // As an older version left the folder: every account could read the readings.
   ::chmod(QFile::encodeName(folder).constData(), 0755);
   ::chmod(QFile::encodeName(folder + "/db.s3db").constData(), 0644);
-  runOnce();
-  QFile written(log);
-  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(written.readAll().contains(
-      "Access of the group and others taken from the data folder: ., db.s3db"));
+  runOnce(logHoldsTightened);
   struct stat mode {};
   ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &mode), 0);
   EXPECT_EQ(mode.st_mode & 0777, 0700u);
@@ -138,7 +145,8 @@ TEST_F(ProgramTest, LogFileIsWrittenOnlyWhenSwitchedOn) {
   ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
   settings.write("[Log]\nEnabled=no\n");
   settings.close();
-  runOnce();
+  // The clean-up at the database's start has taken the log the run before wrote.
+  runOnce([&] { return !logHoldsTightened(); });
   EXPECT_FALSE(QFile::exists(log));
 }
 
